@@ -119,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"KeyLineBetweenControlLines",
                   {Line("1"), Line("2"), "$", Line("BEAM"), "$", Line("KEY")},
                   5,
+                  4},
+        // A key line whose key a number was typed in front of still ends the block above.
+        BlockCase{"KeyLineOfANumberBetweenControlLines",
+                  {Line("1"), Line("2"), "$", Line("0.5 EAM  (Units=mm)#"), "$", Line("KEY")},
+                  5,
                   4}),
     [](const auto& info) { return std::string(info.param.name); });
 

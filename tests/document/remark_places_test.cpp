@@ -1460,7 +1460,105 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{Step::kTypeAt, 42, 0, 26, "word0v"},
                       {Step::kCutLines, 37, 44},
-                      {Step::kPasteBefore, 25}}}),
+                      {Step::kPasteBefore, 25}}},
+        // The engine's recorded file with a remark below NMAX,NMAY: a remark inserted in BEAM's
+        // head, Return and a word behind the key line, BEAM's key word broken by a Delete, a line
+        // of the closing lines cut, Save (the edit-sequence property's counterexample: the file
+        // held the block twice).
+        SequenceCase{"RecordedKeyWordBrokenThenClosingLineCutAndSaved",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kInsertRemark, 25, 0, 0, "word000r"},
+                      {Step::kReturnAndType, 24, 0, 0, "word001t"},
+                      {Step::kDelete, 24, 0, 26},
+                      {Step::kCutLines, 38, 38},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{29, "note0x"}}},
+        // POLARIZATION example 1 with a remark in the header: a character of a value line
+        // deleted, a remark inserted, lines cut above BEAM, BEAM's key word broken by a Delete,
+        // its head and key line cut and pasted back, Save (the edit-sequence property's
+        // counterexample: the file held other lines than the view).
+        SequenceCase{"KeyWordBrokenThenHeadCutAndPastedBackAndSaved",
+                     "Reference_Polarization_1",
+                     "",
+                     {{Step::kDelete, 25, 0, 1},
+                      {Step::kInsertRemark, 25, 0, 0, "word000r"},
+                      {Step::kCutLines, 21, 22},
+                      {Step::kDelete, 23, 0, 26},
+                      {Step::kCutLines, 21, 23},
+                      {Step::kPasteBefore, 21},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{11, "note0x"}}},
+        // POLARIZATION example 1 with two remarks below the header's first line: BEAM's key word
+        // broken by a Delete, the lines above it and the key line cut and pasted higher up, Save
+        // (the edit-sequence property's counterexample: the file held other lines than the
+        // view).
+        SequenceCase{"KeyWordBrokenThenKeyLineCutAndPastedHigherAndSaved",
+                     "Reference_Polarization_1",
+                     "",
+                     {{Step::kDelete, 26, 0, 26},
+                      {Step::kCutLines, 22, 26},
+                      {Step::kPasteBefore, 21},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{2, "note0x"}, {2, "note1x"}}},
+        // The demo: the lens's key word broken by a Delete, the beam's last lines and the lens's
+        // key line cut and pasted into the beam's block, another view's change, Save (the
+        // edit-sequence property's counterexample: the file held the lens's block, which the
+        // view no longer showed).
+        SequenceCase{"KeyWordBrokenThenKeyLineCutIntoTheBlockAboveAndAnotherViewsChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kDelete, 42, 0, 26},
+                      {Step::kCutLines, 36, 42},
+                      {Step::kPasteBefore, 38},
+                      {Step::kOtherChange, 0},
+                      {Step::kSave, 0}}},
+        // The spatial filter with a remark in the header: lines cut and pasted three times, two
+        // cuts, the filter's key word broken by a Delete, a paste below it, another view's
+        // change, Save (the edit-sequence property's counterexample of the same fault).
+        SequenceCase{"FilterKeyWordBrokenAmongPastesThenAnotherViewsChangeAndSaved",
+                     "Reference_FLTRspatialfilter_1",
+                     "",
+                     {{Step::kCutLines, 33, 36},
+                      {Step::kPasteBefore, 38},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 53},
+                      {Step::kCutLines, 38, 44},
+                      {Step::kCutLines, 26, 36},
+                      {Step::kDelete, 36, 0, 26},
+                      {Step::kPasteBefore, 37},
+                      {Step::kOtherChange, 0},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{17, "note0x"}}},
+        // The PROP example with a remark in the header: PROP's lines cut, BEAM's key word broken
+        // by a Delete, the lines pasted twice (once between the key line and its values), a
+        // value typed in front of the broken key word, Save (the edit-sequence property's
+        // counterexample).
+        SequenceCase{"ValueTypedOnABrokenKeyLineAmongPastedLinesThenSaved",
+                     "Reference_PROPpropagateintheenvironment_1",
+                     "",
+                     {{Step::kCutLines, 34, 37},
+                      {Step::kDelete, 24, 0, 26},
+                      {Step::kPasteBefore, 37},
+                      {Step::kPasteBefore, 25},
+                      {Step::kTypeValue, 24, 0, 26, "0.5 "},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{15, "note0x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

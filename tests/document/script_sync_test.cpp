@@ -692,6 +692,30 @@ TEST_F(SyncTest, TheFourthStageListsTheObjectsParameters) {
   EXPECT_EQ(sync.GetTable(0).GetRowCount(), 0);
 }
 
+// The first lens's key typed over, then the beam's block deleted: the block of no model shows
+// the first lens's lines, so it stays that lens's, and the beam's object goes with its block
+// (paired by order it was the beam's object that kept the lens's lines).
+TEST_F(DeleteBlocksTest, ABlockOfNoModelStaysWithTheObjectWhoseLinesItShows) {
+  const int keyLine = LineOf("Lens: LENS", 1);
+  Editor().MoveCaret({keyLine, 29}, false);
+  Editor().KeyUp(ScriptKey::kInsert);
+  Type("Z");
+  Editor().KeyDown(ScriptKey::kUp);
+  const int first = Text().FindBlockStart(LineOf("Beam source: BEAM"));
+  const int last = Text().FindBlockStart(keyLine) - 1;
+  ASSERT_LT(first, last);
+  Editor().MoveCaret({first, 0}, false);
+  Text().SetSelection(first, 0, last, Text().GetLineLength(last) - 1);
+  EXPECT_TRUE(Editor().DeleteSelection());
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(fixture.ObjectNames(),
+            (std::vector<std::string>{"Lens_1", "Plot_1", "Lens_2", "Plot_2"}));
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(0)->model->GetParameterDouble("FL"), 50.0);
+  EXPECT_EQ(fixture.Objects().GetAt(0)->model->GetKey(), "LENS");
+  EXPECT_GE(LineOf("Lens: LENZ"), 0);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+}
+
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

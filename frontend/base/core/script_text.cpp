@@ -145,11 +145,16 @@ bool IsUnreadLine(const std::string& line) {
 }
 
 namespace {
-// Whether the value field of `line` starts with a word, as a key line's does; a scan's counter
-// line holds numbers only.
-bool ValueStartsWithAWord(const std::string& line) {
+// Whether `line` reads as a key line: its value field starts with a word, as a key line's does
+// (a scan's counter line holds numbers only), or it ends in the units field of a key line
+// whatever its key was typed over with (a number too: the line still opens a block).
+bool ReadsAsAKeyLine(const std::string& line) {
   const size_t first = line.find_first_not_of(' ', CScriptText::kFirstValueColumn);
-  return first != std::string::npos && std::isalpha(static_cast<unsigned char>(line[first])) != 0;
+  if (first == std::string::npos) return false;
+  return std::isalpha(static_cast<unsigned char>(line[first])) != 0 ||
+         (line.size() > CScriptText::kFirstValueColumn &&
+          line[CScriptText::kFirstValueColumn - 1] == ':' &&
+          line.find("(Units=", CScriptText::kFirstValueColumn) != std::string::npos);
 }
 }  // namespace
 
@@ -167,7 +172,7 @@ int CScriptText::FindBlockStart(int line) const {
   for (;;) {
     const char first = GetCharAt(i, 0);
     if (first == '$') {
-      if (plainLines == 1 && ValueStartsWithAWord(GetLine(nearestPlain))) return nearestPlain + 1;
+      if (plainLines == 1 && ReadsAsAKeyLine(GetLine(nearestPlain))) return nearestPlain + 1;
       plainLines = 0;
     } else if (first != '!' && first != '0' && !IsUnreadLine(GetLine(i))) {
       if (plainLines == 0) nearestPlain = i;
@@ -177,7 +182,7 @@ int CScriptText::FindBlockStart(int line) const {
     if (IsSeparatorLine(i)) {
       // One line with a word between the header and this key line is a key line too (a block
       // of no value lines pasted there): this block starts below it.
-      if (plainLines == 1 && ValueStartsWithAWord(GetLine(nearestPlain))) return nearestPlain + 1;
+      if (plainLines == 1 && ReadsAsAKeyLine(GetLine(nearestPlain))) return nearestPlain + 1;
       return i + 1;
     }
   }

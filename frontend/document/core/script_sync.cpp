@@ -202,7 +202,13 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
   // The header now reaches over lines that were an object's block (its key line broken, so that
   // nothing reads it as one): the header keeps them as they stand, and the object goes, as Save
   // would remove it. Kept both ways, a rebuild of the text would show those lines twice.
-  if (text.edited != 0 && document_ != nullptr && keys_ != nullptr) HoldUnknownBlocks(text);
+  if (text.edited != 0 && document_ != nullptr && keys_ != nullptr) {
+    // While a key line names no model, blocks and objects pair as PairBlocks tells wherever the
+    // caret was (a block deleted from the header's side runs no block's chain), so that no
+    // object keeps a block the view no longer shows.
+    if (UnknownBlockCount(text) > 0) MatchObjectsToBlocks(text);
+    HoldUnknownBlocks(text);
+  }
   if (std::exchange(headerReplaced_, false) && text.edited != 0 && document_ != nullptr &&
       keys_ != nullptr && FindUnknownKeyLines(text, *keys_).empty()) {
     const int blocks = static_cast<int>(CollectBlocks(text).size());
@@ -276,13 +282,33 @@ std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText&
   CObjectList& objects = document_->GetObjects();
   const size_t n = all.size();
   const size_t m = static_cast<size_t>(objects.GetCount());
+  // Among pairings equally good by keys, a block whose key names no model goes to the object
+  // whose value lines it shows (its own key typed over), not to whichever object its order
+  // gives: each such pair weighs a little more, never as much as one key more.
+  std::vector<std::vector<std::string>> ownPrompts(m);
+  std::vector<std::vector<std::string>> shownPrompts(n);
+  if (std::any_of(all.begin(), all.end(), [](const PairedBlock& b) { return b.unknown; })) {
+    for (size_t o = 0; o < m; ++o) {
+      CMesh& object = *objects.GetAt(static_cast<int>(o));
+      if (object.model != nullptr) ownPrompts[o] = PromptsOf(WriteBlockOf(object, true));
+    }
+    for (size_t b = 0; b < n; ++b) {
+      if (!all[b].unknown) continue;
+      const int start = all[b].block.keyLine;
+      const int end = std::max(PairedBlockEnd(text, all, b, false), start);
+      std::vector<std::string> shown;
+      for (int i = start; i < end; ++i) shown.push_back(text.GetLine(i));
+      shownPrompts[b] = PromptsOf(shown);
+    }
+  }
+  const int weight = static_cast<int>(n) + 1;
   const auto score = [&](size_t b, size_t o) {
     const CMesh& object = *objects.GetAt(static_cast<int>(o));
     if (object.model == nullptr) return 0;
-    if (all[b].unknown) return 1;
+    if (all[b].unknown) return weight + (shownPrompts[b] == ownPrompts[o] ? 1 : 0);
     // A block of the object's key whose sub-key no model reads is that object's kept as typed.
-    if (Matches(all[b].block, object)) return 2;
-    return object.model->GetKey() == all[b].block.key ? 1 : 0;
+    if (Matches(all[b].block, object)) return 2 * weight;
+    return object.model->GetKey() == all[b].block.key ? weight : 0;
   };
   std::vector<int> best((n + 1) * (m + 1), 0);
   const auto at = [&](size_t b, size_t o) -> int& { return best[b * (m + 1) + o]; };
@@ -322,19 +348,23 @@ int CScriptSync::PairedBlockEnd(const CScriptText& text, const std::vector<Paire
 }
 
 bool CScriptSync::FindBlockOf(const CScriptText& text, const CMesh* object, int& start,
-                              int& keyLine, int& end) const {
+                              int& keyLine, int& end, int* heldEnd) const {
   if (document_ == nullptr || keys_ == nullptr) return false;
   const CObjectList& objects = document_->GetObjects();
   const int index = objects.IndexOf(object);
   if (index >= objects.GetCount()) return false;
-  if (FindUnknownKeyLines(text, *keys_).empty())
-    return keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1);
+  if (FindUnknownKeyLines(text, *keys_).empty()) {
+    const bool found = keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1);
+    if (heldEnd != nullptr) *heldEnd = end;
+    return found;
+  }
   const std::vector<PairedBlock> all = PairBlocks(text);
   for (size_t b = 0; b < all.size(); ++b) {
     if (all[b].object != object) continue;
     keyLine = all[b].block.keyLine;
     start = text.FindBlockStart(keyLine);
     end = PairedBlockEnd(text, all, b, false);
+    if (heldEnd != nullptr) *heldEnd = std::max(PairedBlockEnd(text, all, b, true), end);
     return end > start;
   }
   return false;
@@ -417,13 +447,17 @@ void CScriptSync::HoldUnknownBlocks(CScriptText& text, bool everyBlock) {
   }
   if (paired != objects.GetCount()) return;
   bool changed = false;
-  // Lines in front of the first object block: the header's tail holds them as they stand.
+  // Lines in front of the first object block: the header's tail holds them as they stand. With
+  // no object block at all (every object's key line cut, a block of no model pasted back), it
+  // holds them up to the trailer.
   const auto first = std::find_if(all.begin(), all.end(),
                                   [](const PairedBlock& b) { return b.object != nullptr; });
-  if (first != all.begin() && first != all.end()) {
+  if (first != all.begin()) {
     CCommandFileModel& commandFile = document_->GetCommandFile();
     const std::vector<std::string> tail = commandFile.headerTail;
-    commandFile.CollectHeaderRemarks(text, text.FindBlockStart(first->block.keyLine));
+    commandFile.CollectHeaderRemarks(text, first != all.end()
+                                               ? text.FindBlockStart(first->block.keyLine)
+                                               : PairedBlockEnd(text, all, all.size() - 1, true));
     changed = commandFile.headerTail != tail;
   }
   // A block of no model and the lines behind a block up to the next object's: its object
@@ -605,6 +639,18 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     return false;
   }
   if (key_ == "YYYY") {
+    // A key line that names no model below the header still opens an object's block (its key
+    // typed over): the header ends in front of it, though no registered key line follows.
+    const auto unknownBlock = std::find_if(unknown.begin(), unknown.end(), [&](const auto& u) {
+      return !IsTrailerKeyLine(text.GetLine(u.line));
+    });
+    if (unknownBlock != unknown.end() &&
+        keys_->FindNthKeyForward(text, 1, nullptr, nullptr).line < 0) {
+      ReplaceHeader(text, 0, text.FindBlockStart(unknownBlock->line));
+      // The QUIT line cut as well: the trailer comes back behind the blocks, as Save writes it.
+      if (!trailerTypedOver) AppendTrailer(text);
+      return false;
+    }
     if (trailerTypedOver && keys_->FindNthKeyForward(text, 1, nullptr, nullptr).line < 0) {
       // Every block was cut and the QUIT line typed over: the header reaches up to the
       // trailer, which stands as it is.
@@ -1473,7 +1519,9 @@ void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<Kep
     int start = 0;
     int keyLine = 0;
     int end = 0;
-    if (index >= objects.GetCount() || !FindBlockOf(text, kept.object, start, keyLine, end)) {
+    int heldEnd = 0;
+    if (index >= objects.GetCount() ||
+        !FindBlockOf(text, kept.object, start, keyLine, end, &heldEnd)) {
       continue;
     }
     const std::string prompt = kept.text.substr(0, kKeyColumn);
@@ -1486,9 +1534,13 @@ void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<Kep
       if (i <= keyLine || i >= end || text.GetLine(i).substr(0, kKeyColumn) != prompt) continue;
       text.Lines()[static_cast<size_t>(i)] = kept.text;
       std::vector<std::string> block(text.Lines().begin() + start, text.Lines().begin() + end);
-      // The file holds the line as the view shows it again.
+      // The file holds the line as the view shows it again, and the blocks of no model that the
+      // object holds behind its own (HoldUnknownBlocks) with it.
       CMesh* object = objects.GetAt(index);
-      if (object != nullptr && object->model != nullptr) object->model->ShowBlockAsTyped(block);
+      if (object != nullptr && object->model != nullptr) {
+        object->model->ShowBlockAsTyped(std::vector<std::string>(
+            text.Lines().begin() + start, text.Lines().begin() + std::max(heldEnd, end)));
+      }
       kept_.push_back({kept.object, kept.text, kept.why, std::move(block)});
       break;
     }

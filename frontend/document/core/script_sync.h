@@ -161,9 +161,11 @@ class CScriptSync {
   // Every block in text order, paired with the objects so that most keys match.
   std::vector<PairedBlock> PairBlocks(const CScriptText& text) const;
   // The block [start, end) of `object` and its key line: the block it pairs with where a key
-  // line names no model, else the object's block by order. False when it has none.
-  bool FindBlockOf(const CScriptText& text, const CMesh* object, int& start, int& keyLine,
-                   int& end) const;
+  // line names no model, else the object's block by order. False when it has none. `heldEnd`
+  // (if given) is where the lines it writes as shown end: behind the blocks of no model that
+  // pair with no object below its own.
+  bool FindBlockOf(const CScriptText& text, const CMesh* object, int& start, int& keyLine, int& end,
+                   int* heldEnd = nullptr) const;
   // Where block `b` of `all` ends: at the next block (the next paired one with `pairedOnly`),
   // the last at the trailer.
   int PairedBlockEnd(const CScriptText& text, const std::vector<PairedBlock>& all, size_t b,
@@ -228,7 +230,7 @@ class CScriptSync {
   void RebuildMesh(CMesh& object);
   // What the command file holds for the object; with `own`, what its model writes (not the
   // block kept as typed).
-  std::vector<std::string> WriteBlockOf(CMesh& object, bool own = false);
+  static std::vector<std::string> WriteBlockOf(CMesh& object, bool own = false);
   void ReplaceLines(CScriptText& text, int first, int end, const std::vector<std::string>& lines);
   // Keeps line `unread.line` of the block [blockStart, blockEnd) of `object` as typed: laid out
   // in the fixed columns, remembered with the block as read, and logged unless `before` (the
