@@ -94,6 +94,19 @@ UnreadValueLine NoValueLineIn(const CModel3D& model, const CScriptText& text, in
   return {last, "no value line of " + model.GetKey() + " below it"};
 }
 
+// The prompts (the text in front of the value column) of a block's value lines below its key
+// line, which tell whose lines a block holds whatever its key says.
+std::vector<std::string> PromptsOf(const std::vector<std::string>& block) {
+  std::vector<std::string> prompts;
+  bool keySeen = false;
+  for (const std::string& line : block) {
+    if (line.empty() || line[0] == '!' || line[0] == '$') continue;
+    if (keySeen) prompts.emplace_back(TrimSpaces(std::string_view(line).substr(0, kKeyColumn)));
+    keySeen = true;
+  }
+  return prompts;
+}
+
 // A block's lines but its key line (the first line that is no remark, $-line or blank), blank
 // lines left out: what a key typed over leaves as it was.
 std::vector<std::string> LinesBesideTheKey(const std::vector<std::string>& block) {
