@@ -1394,8 +1394,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The collimator with remarks below the lens's Aberrations and Scalar/Quasi-vector lines:
         // cuts and remarks that leave the lens's Aberrations line twice, then the first one cut
         // (the edit-sequence property's counterexample): the lens's Multiply curvature line,
-        // left out since the first cut, comes back between Scalar/Quasi-vector and the remark
-        // below it, in place of behind that remark.
+        // left out since the first cut, comes back behind the remark below Scalar/Quasi-vector,
+        // which stays below the line it followed.
         SequenceCase{"RemarkBelowALensTailWhoseMissingLastLineComesBack",
                      "Reference_COLLcollimator_1",
                      "",
@@ -1406,8 +1406,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 35, 44},
                       {Step::kCutLines, 34, 34}},
                      "Scalar/Quasi-vector",
-                     "a block's missing last value line filled in between its last line and the "
-                     "remark below it (the remark moves below Multiply curvature)",
+                     "",
                      "",
                      {{28, "note0x"}, {27, "note1x"}, {28, "note2x"}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
@@ -1418,7 +1417,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteAtEnd, 44},
                       {Step::kCut, 46, 48},
                       {Step::kPasteAtEnd, 27}},
-                     ""}),
+                     ""},
+        // The demo with BEAM's first lines cut: a remark inserted between PLOT's last two value
+        // lines, then the ':' of the last one deleted (the edit-sequence property's
+        // counterexample): the last line, written anew behind the broken one, comes back below
+        // the remark, which stays below "Save data files".
+        SequenceCase{"RemarkAboveALastValueLineWhoseColonIsDeleted",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 26, 30},
+                      {Step::kInsertRemark, 57, 0, 0, "word000r"},
+                      {Step::kDelete, 58, 0, 24}},
+                     "Save data files"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
