@@ -1428,7 +1428,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Step::kCutLines, 26, 30},
                       {Step::kInsertRemark, 57, 0, 0, "word000r"},
                       {Step::kDelete, 58, 0, 24}},
-                     "Save data files"}),
+                     "Save data files"},
+        // The defocus scan: BEAM's key line cut, a word typed on the labelled $-line it left in
+        // the header's tail, the key line pasted above BEAM's remarks heading (the edit-sequence
+        // property's counterexample): the $TAGS line, the heading and the word stay below the
+        // key line where they stood, the control line kept as typed and marked (the engine
+        // would take it for BEAM's first value line), not moved in front of the key line.
+        SequenceCase{"KeyLinePastedAboveAHeadWithAControlLineAndAWord",
+                     "Reference_Adefocusscan_1",
+                     "",
+                     {{Step::kCutLines, 28, 28},
+                      {Step::kTypeAt, 27, 0, 1, "word000d"},
+                      {Step::kPasteBefore, 24}},
+                     "$TAGS"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
