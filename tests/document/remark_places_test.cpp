@@ -1440,7 +1440,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Step::kCutLines, 28, 28},
                       {Step::kTypeAt, 27, 0, 1, "word000d"},
                       {Step::kPasteBefore, 24}},
-                     "$TAGS"}),
+                     "$TAGS"},
+        // The aberrations example with remarks in PROP's block: the QUIT line cut and pasted below
+        // PROP's key line, another view's change (the edit-sequence property's counterexample):
+        // PROP's lines below the pasted QUIT line, which the trailer holds, are shown once, not
+        // again from PROP's object.
+        SequenceCase{"QuitLinePastedBelowTheLastKeyLineThenAnotherViewsChange",
+                     "Reference_Aberrations_1",
+                     "",
+                     {{Step::kCutLines, 53, 53}, {Step::kPasteBefore, 44}, {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "",
+                     {{2, "note0x"}, {21, "note1x"}, {26, "note2x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -611,7 +611,19 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     break;
   }
   if (key_ == "QUIT") {
+    // A QUIT line pasted into the last object block (another key line follows it) leaves that
+    // block's lines below it, which the trailer then holds as lines after QUIT: the block above
+    // it gives them up, so that a rebuild of the text does not show them twice.
+    const bool pastedQuit =
+        std::any_of(text.Lines().begin() + std::clamp(keyLine_ + 1, 0, text.GetSize()),
+                    text.Lines().end(), [](const std::string& below) {
+                      return below.size() > kKeyColumn && below[kKeyColumn - 1] == ':' &&
+                             below[0] != '!' && below[0] != '$';
+                    });
     ReplaceTrailer(text, blockStart_, blockEnd_);
+    int above = -1;
+    if (pastedQuit) keys_->CountKeyLinesBefore(text, std::max(blockStart_ - 1, 0), &above);
+    if (above >= 0) ReadBlockIfItDiffers(text, above);
     return false;
   }
   if (key_ == "YYYY") {
