@@ -1452,7 +1452,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      "",
-                     {{2, "note0x"}, {21, "note1x"}, {26, "note2x"}}}),
+                     {{2, "note0x"}, {21, "note1x"}, {26, "note2x"}}},
+        // The demo with a remark below the header: BEAM's sub-key prompt broken, its head cut and
+        // pasted between NMAX,NMAY and a remark above LMAX,LMAY (LMAX,LMAY then reads as a
+        // scan's counter line in the lens's head), a word typed on the pasted $-line, another
+        // view's change (the edit-sequence property's counterexample): the lines below the word,
+        // BEAM's again once the $-line is typed over, leave the lens's head and are shown once.
+        SequenceCase{"WordOnADollarLineAboveACounterLikeLineThenAnotherViewsChange",
+                     "ExamplesDemo",
+                     "",
+                     {{Step::kDelete, 31, 0, 1},
+                      {Step::kCutLines, 27, 29},
+                      {Step::kInsertRemark, 37, 0, 0, "word000r"},
+                      {Step::kPasteBefore, 37},
+                      {Step::kTypeAt, 39, 0, 0, "word001d"},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "",
+                     {{11, "note0x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

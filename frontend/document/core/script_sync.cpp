@@ -611,7 +611,7 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     break;
   }
   if (key_ == "QUIT") {
-    // A QUIT line pasted into the last object block (another key line follows it) leaves that
+    // A QUIT line pasted into the last object block (value lines follow it) leaves that
     // block's lines below it, which the trailer then holds as lines after QUIT: the block above
     // it gives them up, so that a rebuild of the text does not show them twice.
     const bool pastedQuit =
@@ -1213,6 +1213,12 @@ bool CScriptSync::StageFive(CScriptText& text) {
   // lines pasted in front of the next block's head) may have changed the next block's head too,
   // which is then read now, not at some later edit that has nothing to do with it.
   const bool lastLineLeft = trackedPosition_.line == blockEnd_ - 1;
+  // A $-line typed over no longer bounds the next block's head: the lines between it and that
+  // block's first line that is no remark or $-line are this block's now.
+  const int left = trackedPosition_.line;
+  const bool typedOverADollarLine = left >= blockStart_ && left < blockEnd_ &&
+                                    IsUnreadLine(text.GetLine(left)) &&
+                                    text.GetLine(left).find('$') != std::string::npos;
   const int endBefore = blockEnd_;
   // A block with a line kept as typed still gives its object every other line.
   if (ReadBlockAndFollowers(text, *currentObject_, blockStart_, blockEnd_)) RewriteBlock(text, -1);
@@ -1222,7 +1228,7 @@ bool CScriptSync::StageFive(CScriptText& text) {
   if (text.GetSize() != size || blockEnd_ != endBefore) {
     ReadBlockIfItDiffers(text, objectIndex_);
     ReadBlockIfItDiffers(text, objectIndex_ + 1);
-  } else if (lastLineLeft) {
+  } else if (lastLineLeft || typedOverADollarLine) {
     ReadBlockIfItDiffers(text, objectIndex_ + 1);
   }
   stage = 5;
