@@ -199,13 +199,19 @@ struct EditedDocument {
   }
   // The key lines as the anchors count them: a key line right below a value line (one pasted
   // there) is read as a value line, so a rewrite that puts it back in front of its values
-  // brings a block back for the anchors below it.
-  int KeyLines() {
-    int keys = 0;
+  // brings a block back for the anchors below it. Their keys, not their number: one
+  // block gone (its key line broken) and another back (the QUIT line with its $-line in front
+  // again) leave the number as it was.
+  std::vector<std::string> KeyLines() {
+    std::vector<std::string> keys;
     bool afterValue = false;
     for (const std::string& line : Lines()) {
       if (lumavert::OnlySpaces(line) || line[0] == '!') continue;
-      if (testing::IsValueLine(line) && !afterValue && testing::IsOptionKeyLine(line)) ++keys;
+      if (testing::IsValueLine(line) && !afterValue && testing::IsOptionKeyLine(line)) {
+        std::istringstream value(line.substr(25));
+        keys.emplace_back();
+        value >> keys.back();
+      }
       afterValue = testing::IsValueLine(line);
     }
     return keys;
@@ -251,9 +257,9 @@ struct EditedDocument {
   bool opened = false;
   std::map<std::string, int> expected;
   std::map<std::string, int> beforeLastEdit;
-  std::vector<std::string> loose;        // tokens whose place this step does not check
-  int keyLinesBefore = 0;                // when the anchors compared were taken
-  std::vector<std::string> linesBefore;  // the lines shown then
+  std::vector<std::string> loose;           // tokens whose place this step does not check
+  std::vector<std::string> keyLinesBefore;  // when the anchors compared were taken
+  std::vector<std::string> linesBefore;     // the lines shown then
   std::string clipboard;
   int nextWord = 0;
   // A new word to follow, ending in `kind`. Its number has three digits, so that a character
