@@ -218,20 +218,27 @@ struct EditedDocument {
   }
   // The lines shown that were there when the anchors were taken, in their order: the longest
   // common subsequence of the lines then and now, so that a line the step added is left out.
+  // A value line counts as kept when its prompt is (a rewrite lays its values out anew), as the
+  // anchors read a place by the prompt above it.
   std::vector<std::string> LinesKept() {
     const std::vector<std::string>& now = Lines();
     const size_t n = linesBefore.size();
     const size_t m = now.size();
+    const auto same = [](const std::string& a, const std::string& b) {
+      if (testing::IsValueLine(a) && testing::IsValueLine(b))
+        return a.substr(0, 25) == b.substr(0, 25);
+      return a == b;
+    };
     std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
     for (size_t i = n; i-- > 0;) {
       for (size_t j = m; j-- > 0;) {
-        common[i][j] = linesBefore[i] == now[j] ? common[i + 1][j + 1] + 1
-                                                : std::max(common[i + 1][j], common[i][j + 1]);
+        common[i][j] = same(linesBefore[i], now[j]) ? common[i + 1][j + 1] + 1
+                                                    : std::max(common[i + 1][j], common[i][j + 1]);
       }
     }
     std::vector<std::string> kept;
     for (size_t i = 0, j = 0; i < n && j < m;) {
-      if (linesBefore[i] == now[j]) {
+      if (same(linesBefore[i], now[j])) {
         kept.push_back(now[j]);
         ++i;
         ++j;
