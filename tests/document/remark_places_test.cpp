@@ -1470,7 +1470,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      "",
-                     {{11, "note0x"}}}),
+                     {{11, "note0x"}}},
+        // The astigmatic-lens example with a remark below BEAM's index line: BEAM's key line cut
+        // and pasted back, a value typed, the key line pasted a second time below that remark
+        // (the edit-sequence property's counterexample): the new block takes the lines below
+        // it, and BEAM's lines missing now come back behind the remark, which stays below the
+        // index line.
+        SequenceCase{"KeyLinePastedASecondTimeBelowARemarkInItsBlock",
+                     "Reference_ASTGastigmaticlens_1",
+                     "",
+                     {{Step::kCutLines, 27, 27},
+                      {Step::kPasteBefore, 29},
+                      {Step::kTypeValue, 36, 0, 26, "7 "},
+                      {Step::kPasteBefore, 36}},
+                     "Index of environment",
+                     "",
+                     "",
+                     {{8, "note1x"}, {21, "note0x"}, {22, "note2x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

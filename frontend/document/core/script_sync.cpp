@@ -1262,10 +1262,9 @@ int CScriptSync::EndBehindFollowers(const CScriptText& text, CMesh& object, int 
   if (object.model == nullptr || end <= start) return end;
   int after = end;
   while (after < text.GetSize() && FollowsTheLineAbove(text.GetLine(after))) ++after;
-  // The next block's head (its blank line, remarks heading or $-line) closes them.
+  // The next block's head (its blank line, remarks heading or $-line) or its key line closes
+  // them.
   if (after == end || after >= text.GetSize()) return end;
-  const std::string& next = text.GetLine(after);
-  if (next.empty() || (next[0] != '$' && next[0] != '!')) return end;
   CScriptText own;
   own.Lines() = WriteBlockOf(object, true);
   const std::vector<int> ownLines = object.model->ParameterLinesOf(own, 0, own.GetSize());
