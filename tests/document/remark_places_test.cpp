@@ -1395,8 +1395,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The collimator with remarks below the lens's Aberrations and Scalar/Quasi-vector lines:
         // cuts and remarks that leave the lens's Aberrations line twice, then the first one cut
         // (the edit-sequence property's counterexample): the lens's Multiply curvature line,
-        // left out since the first cut, comes back between Scalar/Quasi-vector and the remark
-        // below it, in place of behind that remark.
+        // left out since the first cut, comes back behind the remark below Scalar/Quasi-vector,
+        // which stays below the line it followed.
         SequenceCase{"RemarkBelowALensTailWhoseMissingLastLineComesBack",
                      "Reference_COLLcollimator_1",
                      "",
@@ -1407,8 +1407,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 35, 44},
                       {Step::kCutLines, 34, 34}},
                      "Scalar/Quasi-vector",
-                     "a block's missing last value line filled in between its last line and the "
-                     "remark below it (the remark moves below Multiply curvature)",
+                     "",
                      "",
                      {{28, "note0x"}, {27, "note1x"}, {28, "note2x"}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
@@ -1558,7 +1557,76 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      "",
-                     {{15, "note0x"}}}),
+                     {{15, "note0x"}}},
+        // The demo with BEAM's first lines cut: a remark inserted between PLOT's last two value
+        // lines, then the ':' of the last one deleted (the edit-sequence property's
+        // counterexample): the last line, written anew behind the broken one, comes back below
+        // the remark, which stays below "Save data files".
+        SequenceCase{"RemarkAboveALastValueLineWhoseColonIsDeleted",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 26, 30},
+                      {Step::kInsertRemark, 57, 0, 0, "word000r"},
+                      {Step::kDelete, 58, 0, 24}},
+                     "Save data files"},
+        // The defocus scan: BEAM's key line cut, a word typed on the labelled $-line it left in
+        // the header's tail, the key line pasted above BEAM's remarks heading (the edit-sequence
+        // property's counterexample): the $TAGS line, the heading and the word stay below the
+        // key line where they stood, the control line kept as typed and marked (the engine
+        // would take it for BEAM's first value line), not moved in front of the key line.
+        SequenceCase{"KeyLinePastedAboveAHeadWithAControlLineAndAWord",
+                     "Reference_Adefocusscan_1",
+                     "",
+                     {{Step::kCutLines, 28, 28},
+                      {Step::kTypeAt, 27, 0, 1, "word000d"},
+                      {Step::kPasteBefore, 24}},
+                     "$TAGS"},
+        // The aberrations example with remarks in PROP's block: the QUIT line cut and pasted below
+        // PROP's key line, another view's change (the edit-sequence property's counterexample):
+        // PROP's lines below the pasted QUIT line, which the trailer holds, are shown once, not
+        // again from PROP's object.
+        SequenceCase{"QuitLinePastedBelowTheLastKeyLineThenAnotherViewsChange",
+                     "Reference_Aberrations_1",
+                     "",
+                     {{Step::kCutLines, 53, 53}, {Step::kPasteBefore, 44}, {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "",
+                     {{2, "note0x"}, {21, "note1x"}, {26, "note2x"}}},
+        // The demo with a remark below the header: BEAM's sub-key prompt broken, its head cut and
+        // pasted between NMAX,NMAY and a remark above LMAX,LMAY (LMAX,LMAY then reads as a
+        // scan's counter line in the lens's head), a word typed on the pasted $-line, another
+        // view's change (the edit-sequence property's counterexample): the lines below the word,
+        // BEAM's again once the $-line is typed over, leave the lens's head and are shown once.
+        SequenceCase{"WordOnADollarLineAboveACounterLikeLineThenAnotherViewsChange",
+                     "ExamplesDemo",
+                     "",
+                     {{Step::kDelete, 31, 0, 1},
+                      {Step::kCutLines, 27, 29},
+                      {Step::kInsertRemark, 37, 0, 0, "word000r"},
+                      {Step::kPasteBefore, 37},
+                      {Step::kTypeAt, 39, 0, 0, "word001d"},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "",
+                     {{11, "note0x"}}},
+        // The astigmatic-lens example with a remark below BEAM's index line: BEAM's key line cut
+        // and pasted back, a value typed, the key line pasted a second time below that remark
+        // (the edit-sequence property's counterexample): the new block takes the lines below
+        // it, and BEAM's lines missing now come back behind the remark, which stays below the
+        // index line.
+        SequenceCase{"KeyLinePastedASecondTimeBelowARemarkInItsBlock",
+                     "Reference_ASTGastigmaticlens_1",
+                     "",
+                     {{Step::kCutLines, 27, 27},
+                      {Step::kPasteBefore, 29},
+                      {Step::kTypeValue, 36, 0, 26, "7 "},
+                      {Step::kPasteBefore, 36}},
+                     "Index of environment",
+                     "",
+                     "",
+                     {{8, "note1x"}, {21, "note0x"}, {22, "note2x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -199,33 +199,46 @@ struct EditedDocument {
   }
   // The key lines as the anchors count them: a key line right below a value line (one pasted
   // there) is read as a value line, so a rewrite that puts it back in front of its values
-  // brings a block back for the anchors below it.
-  int KeyLines() {
-    int keys = 0;
+  // brings a block back for the anchors below it. Their keys, not their number: one
+  // block gone (its key line broken) and another back (the QUIT line with its $-line in front
+  // again) leave the number as it was.
+  std::vector<std::string> KeyLines() {
+    std::vector<std::string> keys;
     bool afterValue = false;
     for (const std::string& line : Lines()) {
       if (lumavert::OnlySpaces(line) || line[0] == '!') continue;
-      if (testing::IsValueLine(line) && !afterValue && testing::IsOptionKeyLine(line)) ++keys;
+      if (testing::IsValueLine(line) && !afterValue && testing::IsOptionKeyLine(line)) {
+        std::istringstream value(line.substr(25));
+        keys.emplace_back();
+        value >> keys.back();
+      }
       afterValue = testing::IsValueLine(line);
     }
     return keys;
   }
   // The lines shown that were there when the anchors were taken, in their order: the longest
   // common subsequence of the lines then and now, so that a line the step added is left out.
+  // A value line counts as kept when its prompt is (a rewrite lays its values out anew), as the
+  // anchors read a place by the prompt above it.
   std::vector<std::string> LinesKept() {
     const std::vector<std::string>& now = Lines();
     const size_t n = linesBefore.size();
     const size_t m = now.size();
+    const auto same = [](const std::string& a, const std::string& b) {
+      if (testing::IsValueLine(a) && testing::IsValueLine(b))
+        return a.substr(0, 25) == b.substr(0, 25);
+      return a == b;
+    };
     std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
     for (size_t i = n; i-- > 0;) {
       for (size_t j = m; j-- > 0;) {
-        common[i][j] = linesBefore[i] == now[j] ? common[i + 1][j + 1] + 1
-                                                : std::max(common[i + 1][j], common[i][j + 1]);
+        common[i][j] = same(linesBefore[i], now[j]) ? common[i + 1][j + 1] + 1
+                                                    : std::max(common[i + 1][j], common[i][j + 1]);
       }
     }
     std::vector<std::string> kept;
     for (size_t i = 0, j = 0; i < n && j < m;) {
-      if (linesBefore[i] == now[j]) {
+      if (same(linesBefore[i], now[j])) {
         kept.push_back(now[j]);
         ++i;
         ++j;
@@ -251,9 +264,9 @@ struct EditedDocument {
   bool opened = false;
   std::map<std::string, int> expected;
   std::map<std::string, int> beforeLastEdit;
-  std::vector<std::string> loose;        // tokens whose place this step does not check
-  int keyLinesBefore = 0;                // when the anchors compared were taken
-  std::vector<std::string> linesBefore;  // the lines shown then
+  std::vector<std::string> loose;           // tokens whose place this step does not check
+  std::vector<std::string> keyLinesBefore;  // when the anchors compared were taken
+  std::vector<std::string> linesBefore;     // the lines shown then
   std::string clipboard;
   int nextWord = 0;
   // A new word to follow, ending in `kind`. Its number has three digits, so that a character

@@ -137,6 +137,19 @@ namespace {
 // "1 mesh" or "<n> meshes", for the log's lines on objects to insert or delete.
 std::string MeshCount(int n) { return FormatC("%d ", n) + (n == 1 ? "mesh" : "meshes"); }
 
+// Whether `line`, right below a block's last value line, is a line the user put there: a remark
+// that is neither a blank line, a remarks heading, the header's separator nor the closing line,
+// or a line nobody reads.
+bool FollowsTheLineAbove(const std::string& line) {
+  if (line.empty()) return false;
+  if (line[0] == '!') {
+    const std::string text = ValueLineText(line.substr(1));
+    return !text.empty() && text.rfind("Remarks", 0) != 0 && text.rfind("!!!!", 0) != 0 &&
+           !IsClosingLine(line);
+  }
+  return line[0] != '$' && IsUnreadLine(line);
+}
+
 }  // namespace
 
 // ---- alignment ----
@@ -648,7 +661,19 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     break;
   }
   if (key_ == "QUIT") {
+    // A QUIT line pasted into the last object block (value lines follow it) leaves that
+    // block's lines below it, which the trailer then holds as lines after QUIT: the block above
+    // it gives them up, so that a rebuild of the text does not show them twice.
+    const bool pastedQuit =
+        std::any_of(text.Lines().begin() + std::clamp(keyLine_ + 1, 0, text.GetSize()),
+                    text.Lines().end(), [](const std::string& below) {
+                      return below.size() > kKeyColumn && below[kKeyColumn - 1] == ':' &&
+                             below[0] != '!' && below[0] != '$';
+                    });
     ReplaceTrailer(text, blockStart_, blockEnd_);
+    int above = -1;
+    if (pastedQuit) keys_->CountKeyLinesBefore(text, std::max(blockStart_ - 1, 0), &above);
+    if (above >= 0) ReadBlockIfItDiffers(text, above);
     return false;
   }
   if (key_ == "YYYY") {
@@ -1055,7 +1080,7 @@ bool CScriptSync::FollowMovedBlocks(CScriptText& text, const std::vector<BlockKe
     int end = 0;
     CMesh& object = *objects.GetAt(b);
     if (!keys_->FindKeyLine(text, b, start, keyLine, end, 0, 1)) continue;
-    if (ReadBlock(text, object, start, end)) RewriteBlock(text, b);
+    ReadAndRewriteBlock(text, object, start, end);
   }
   currentObject_ = objects.GetAt(objectIndex_);
   stage = 1;
@@ -1203,7 +1228,7 @@ void CScriptSync::ReadBlocksThatDiffer(CScriptText& text) {
       objectsChanged_ = true;
       continue;
     }
-    if (ReadBlock(text, object, start, end)) RewriteBlock(text, b);
+    ReadAndRewriteBlock(text, object, start, end);
   }
 }
 
@@ -1252,13 +1277,22 @@ bool CScriptSync::StageFive(CScriptText& text) {
   // lines pasted in front of the next block's head) may have changed the next block's head too,
   // which is then read now, not at some later edit that has nothing to do with it.
   const bool lastLineLeft = trackedPosition_.line == blockEnd_ - 1;
+  // A $-line typed over no longer bounds the next block's head: the lines between it and that
+  // block's first line that is no remark or $-line are this block's now.
+  const int left = trackedPosition_.line;
+  const bool typedOverADollarLine = left >= blockStart_ && left < blockEnd_ &&
+                                    IsUnreadLine(text.GetLine(left)) &&
+                                    text.GetLine(left).find('$') != std::string::npos;
+  const int endBefore = blockEnd_;
   // A block with a line kept as typed still gives its object every other line.
-  if (ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) RewriteBlock(text, -1);
+  if (ReadBlockAndFollowers(text, *currentObject_, blockStart_, blockEnd_)) RewriteBlock(text, -1);
+  if (blockEnd_ != endBefore) RetakeTrailer(text);
   if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
-  if (text.GetSize() != size) {
+  // Lines the block took from the next block's head leave that head too.
+  if (text.GetSize() != size || blockEnd_ != endBefore) {
     ReadBlockIfItDiffers(text, objectIndex_);
     ReadBlockIfItDiffers(text, objectIndex_ + 1);
-  } else if (lastLineLeft) {
+  } else if (lastLineLeft || typedOverADollarLine) {
     ReadBlockIfItDiffers(text, objectIndex_ + 1);
   }
   stage = 5;
@@ -1288,6 +1322,59 @@ void CScriptSync::ReadBlockAboveABrokenHeadLine(CScriptText& text, int left) {
     objectsChanged_ = true;
 }
 
+int CScriptSync::EndBehindFollowers(const CScriptText& text, CMesh& object, int start, int end) {
+  if (object.model == nullptr || end <= start) return end;
+  int after = end;
+  while (after < text.GetSize() && FollowsTheLineAbove(text.GetLine(after))) ++after;
+  // The next block's head (its blank line, remarks heading or $-line) or its key line closes
+  // them.
+  if (after == end || after >= text.GetSize()) return end;
+  CScriptText own;
+  own.Lines() = WriteBlockOf(object, true);
+  const std::vector<int> ownLines = object.model->ParameterLinesOf(own, 0, own.GetSize());
+  const std::vector<int> shown = object.model->ParameterLinesOf(text, start, end);
+  if (ownLines.empty() || shown.empty()) return end;
+  const std::string last = PromptOf(own.GetLine(ownLines.back()));
+  const bool lastShown = std::any_of(
+      shown.begin(), shown.end(), [&](int line) { return PromptOf(text.GetLine(line)) == last; });
+  return lastShown ? end : after;
+}
+
+bool CScriptSync::ReadBlockAndFollowers(CScriptText& text, CMesh& object, int start, int& end) {
+  const int shownEnd = EndBehindFollowers(text, object, start, end);
+  if (ReadBlock(text, object, start, shownEnd)) {
+    end = shownEnd;
+    return true;
+  }
+  // Kept as typed, the block is not written anew: the lines below its last line stay the next
+  // head's.
+  return shownEnd != end && ReadBlock(text, object, start, end);
+}
+
+bool CScriptSync::ReadAndRewriteBlock(CScriptText& text, CMesh& object, int start, int end) {
+  int shownEnd = end;
+  if (ReadBlockAndFollowers(text, object, start, shownEnd)) {
+    ReplaceLines(text, start, shownEnd, WriteBlockOf(object));
+    text.rewritten = 1;
+  }
+  if (shownEnd == end) return false;
+  RetakeTrailer(text);
+  return true;
+}
+
+void CScriptSync::RetakeTrailer(CScriptText& text) {
+  const TextPos quit = keys_->FindNthKeyBackward(text, 1, nullptr, nullptr);
+  if (quit.line < 0 || text.GetLine(quit.line).find("QUIT", 1) == std::string::npos) return;
+  CObjectList& objects = document_->GetObjects();
+  CCommandFileModel& commandFile = document_->GetCommandFile();
+  CScriptText before;
+  commandFile.WriteTrailer(objects, &before);
+  commandFile.CollectDollarLines(objects, text, text.FindBlockStart(quit.line));
+  CScriptText after;
+  commandFile.WriteTrailer(objects, &after);
+  if (after.Lines() != before.Lines()) objectsChanged_ = true;
+}
+
 void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
   CObjectList& objects = document_->GetObjects();
   const std::vector<BlockKey> blocks = CollectBlocks(text);
@@ -1306,8 +1393,9 @@ void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
   const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
   const std::vector<std::string> before = WriteBlockOf(object);
   if (shown == before) return;
-  if (ReadBlock(text, object, start, end)) RewriteBlock(text, index);
+  const bool tookNextHeadsLines = ReadAndRewriteBlock(text, object, start, end);
   if (WriteBlockOf(object) != before) objectsChanged_ = true;
+  if (tookNextHeadsLines) ReadBlockIfItDiffers(text, index + 1);
 }
 
 std::optional<CScriptText> CScriptSync::FillCutValueLines(const CScriptText& text,

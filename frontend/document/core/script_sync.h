@@ -120,6 +120,21 @@ class CScriptSync {
   int ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model,
                    UnreadValueLine* unread = nullptr);
   void RewriteBlock(CScriptText& text, int objectIndex);
+  // Where the block [start, end) of `object` ends for a reading that writes a last value line
+  // the block does not show (cut, or its ':' deleted): behind the remarks and lines nobody reads
+  // right below the block's last line, which then stay below the line they followed, the line
+  // written anew coming back behind them. `end` otherwise.
+  int EndBehindFollowers(const CScriptText& text, CMesh& object, int start, int end);
+  // ReadBlock over the block [start, end) and the lines EndBehindFollowers adds, when every line
+  // reads (`end` then moves behind them); else over [start, end) alone.
+  bool ReadBlockAndFollowers(CScriptText& text, CMesh& object, int start, int& end);
+  // Reads the block [start, end) into `object` (as far as EndBehindFollowers reaches) and, when
+  // every line read, writes it anew from the object. True when the block took lines of the next
+  // block's head (which is then to be read again).
+  bool ReadAndRewriteBlock(CScriptText& text, CMesh& object, int start, int end);
+  // The trailer takes its lines as the text now shows them (lines below the last block's last
+  // value line that the block took).
+  void RetakeTrailer(CScriptText& text);
   void DeleteBlockLines(CScriptText& text, int objectIndex, int count);
 
   // The value lines kept as typed that the text still shows, in text order.

@@ -185,7 +185,19 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
 
   std::vector<std::string> parameterLines;
   std::vector<int> parameterLineNumbers;  // of the script, counted from 1
-  const std::vector<BlockLineKind> kinds = ClassifyBlockLines(script, first, last);
+  std::vector<BlockLineKind> kinds = ClassifyBlockLines(script, first, last);
+  // A control line below the key line (a key line pasted above a block's head) stays where it
+  // stands, not moved in front of the key line: the engine takes it there for the block's next
+  // value line, so no model line reads it, and it is kept as typed and named.
+  std::vector<int> controlLinesBelowKey;  // of the parameter lines, counted from 0
+  bool keySeen = false;
+  for (BlockLineKind& kind : kinds) {
+    if (kind == BlockLineKind::kKey) keySeen = true;
+    if (!keySeen || kind != BlockLineKind::kDollar) continue;
+    kind = BlockLineKind::kParameter;
+    controlLinesBelowKey.push_back(static_cast<int>(std::count(
+        kinds.begin(), kinds.begin() + (&kind - kinds.data()), BlockLineKind::kParameter)));
+  }
   for (int i = first; i < last; ++i) {
     const std::string& text = script.GetLine(i);
     switch (kinds[static_cast<size_t>(i - first)]) {
@@ -216,6 +228,11 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
   enum class Use : char { kOpen, kRead, kLeftOver };
   const int lineCount = static_cast<int>(parameterLines.size());
   std::vector<Use> use(static_cast<size_t>(lineCount), Use::kOpen);
+  for (const int k : controlLinesBelowKey) {
+    use[static_cast<size_t>(k)] = Use::kLeftOver;
+    note(parameterLineNumbers[static_cast<size_t>(k)] - 1,
+         "a control line below " + key_ + "'s key line, which the engine reads as a value line");
+  }
   readLines_.clear();
   const auto finish = [&](int result) {
     PlaceBlockLines(script, first, last, kinds, [&](int parameter) {
