@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         // its centre on 135 x 96 points of 0.4 wavelength, p-polarized (the far-side property
         // drew it with the class let in): 2.00e-4 on the far side (1.92e-4 at NDIM 256), where
         // the exact sum over the emergent directions leaves 1.88e-4; GlassConeEdgeTail alone
-        // allowed 1.92e-4, with the waves grazing the mesh (GrazingWaveShelf) 2.8e-4.
+        // allowed 1.92e-4, with the shelf of the waves grazing the mesh (GrazingWaveShelf) 3.7e-4.
         InProcessRow{"MultilayerCutBeamOnAFinerMeshCarriedThreeWavelengthsAtFourteenDegrees",
                      {.option = SceneOption::kMlyrT,
                       .nx = 135,
