@@ -289,6 +289,24 @@ INSTANTIATE_TEST_SUITE_P(
                       .bx = -23.8,
                       .theta = 25,
                       .z = 6},
+                     kOpenGratingGrazingFloor},
+        // GRAT T at 18 degrees, distance 1, of a beam w 5.2 the upper edge cuts half a radius
+        // from its centre on 96 x 136 points of 0.4, polarized along Y (the far-side property
+        // drew it, shrunk): 1.01e-4 on the far side (y < 1.2), where the exact sum leaves 6.1e-5
+        // (6.6e-5 on a grid twice as fine along Y) and 9.3e-5 is allowed; MLYR T of the scene
+        // 3.2e-5, the sum 2.8e-5 to 3.2e-5.
+        InProcessRow{"GratingBeamCutAlongYOnAFinerMeshCarriedOneWavelengthAtEighteenDegrees",
+                     {.option = SceneOption::kGrat,
+                      .nx = 96,
+                      .ny = 136,
+                      .dx = 0.4,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 5.2,
+                      .bx = -2.38,
+                      .by = 24.2,
+                      .polarization = 's',
+                      .theta = 18,
+                      .z = 1},
                      kOpenGratingGrazingFloor}),
     [](const auto& info) { return std::string(info.param.name); });
 
