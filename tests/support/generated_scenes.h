@@ -1226,10 +1226,11 @@ inline double GlassConeEdgeTail(const GeneratedScene& s) {
 // distance 0, 2.37e-4 at 8, 3.91e-4 at 12; at 40 degrees 5.92e-4 at 12). The shelf's power
 // A t^2 exp(-3 c^2) (dx/w)^(1/2) for a cut c radii from the beam's centre, spread over the
 // length from 1.5 footprint radii past the footprint's centre to the front (at least a radius),
-// with A = 0.045: 1.22 times the least that holds every one of 3,974 exact sums (MLYR T and GRAT
+// with A = 0.045: 1.22 times the least that holds every one of 4,380 exact sums (MLYR T and GRAT
 // T, p and s, either edge, 0.4 and 0.5 wavelength, w 10 to 16 px, c 0.5 to 1.5, 1 to 40 degrees,
-// 96 to 160 points, distances 0 to 80; where the shelf counts the allowance is 1.11 to 1.8 times
-// the sum in nine of ten scenes, 1.49 in the median), and the engine's MLYR T within it.
+// 96 to 160 points, distances 0 to 80) but one of GRAT T on a mesh of half a wavelength carried
+// 24 wavelengths (its open class); where the shelf counts the allowance is 1.11 to 1.85 times the
+// sum in nine of ten scenes, 1.52 in the median; the engine's MLYR T within it in every scene.
 inline double GrazingWaveShelf(const GeneratedScene& s, double edge, double limit, double half) {
   if (s.option != SceneOption::kMlyrT && s.option != SceneOption::kGrat) return 0;
   if (s.polarization != 'p' || s.theta == 0 || !(0.5 / s.dx > 1)) return 0;
