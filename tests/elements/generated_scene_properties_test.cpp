@@ -307,6 +307,21 @@ INSTANTIATE_TEST_SUITE_P(
                       .polarization = 's',
                       .theta = 18,
                       .z = 1},
+                     kOpenGratingGrazingFloor},
+        // GRAT T at normal incidence, distance 0, of a beam w 4.12 the upper edge cuts half a
+        // radius from its centre on 96 x 130 points of 0.4, polarized along Y (the far-side
+        // property drew it, shrunk): 1.79e-4 on the far side (y < 7.5), where the exact sum
+        // leaves 7.3e-5 to 7.8e-5 and 1.77e-4 is allowed; MLYR T of the scene 3.65e-5.
+        InProcessRow{"GratingBeamCutAlongYOnAFinerMeshAtNormalIncidence",
+                     {.option = SceneOption::kGrat,
+                      .nx = 96,
+                      .ny = 130,
+                      .dx = 0.4,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 4.12,
+                      .bx = -3.838,
+                      .by = 23.54,
+                      .polarization = 's'},
                      kOpenGratingGrazingFloor}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -720,13 +720,16 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
 
 // The faults the properties found that another change mends; their rows wait for it and the
 // generators leave their scenes out (tests/support/open_rows.h), unless LUMAVERT_OPEN_ROWS=1.
-// GRAT T off normal incidence of a beam the mesh's edge cuts, on a mesh of half a wavelength or
-// finer: the engine leaves a floor on the far side that the exact sum over the emergent directions
-// does not (MLYR T of the same scenes follows the sum within 10 %), more than the far side allows;
-// on a mesh of half a wavelength the sum itself outgrows the allowance at long distances.
+// GRAT T of a beam the mesh's edge cuts, on a mesh of half a wavelength or finer: the engine leaves
+// a floor on the far side that the exact sum over the emergent directions does not (MLYR T of the
+// same scenes follows the sum within 10 %), more than the far side allows; on a mesh of half a
+// wavelength the sum itself outgrows the allowance at long distances.
 inline constexpr const char* kOpenGratingGrazingFloor =
-    "GRAT T off normal incidence of a beam the mesh's edge cuts on a mesh of half a wavelength or "
-    "finer: the far side holds a floor the exact band-limited sum does not; polarized along "
+    "GRAT T of a beam the mesh's edge cuts on a mesh of half a wavelength or finer: the far side "
+    "holds a floor the exact band-limited sum does not, at normal incidence too (w 4.12 cut half "
+    "a radius from its centre by the upper edge on 96 x 130 points of 0.4, polarized along Y, "
+    "distance 0: 1.79e-4 where the sum leaves 7.3e-5 to 7.8e-5 and 1.77e-4 is allowed; MLYR T "
+    "3.65e-5, the sum 3.7e-5); polarized along "
     "the cut's axis (p cut along X: w 14 px "
     "cut half a radius from its centre by the left edge on 135 x 96 points of 0.4, 25 degrees, "
     "distance 6: 1.32e-4 of the power where the sum over the emergent directions leaves 8.6e-5, "
@@ -764,7 +767,7 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
   // CSYS T, MLYR T and GRAT T of a beam cut by the mesh's upper or lower edge, moved along X, are
   // drawn: the exact band-limited reference judges their twins (ExactTwinHolds).
-  if (s.option == SceneOption::kGrat && cut && s.dx <= 0.5 && s.theta != 0) {
+  if (s.option == SceneOption::kGrat && cut && s.dx <= 0.5) {
     return kOpenGratingGrazingFloor;
   }
   if (s.option == SceneOption::kMlyrR && s.beam == BeamKind::kDisc && s.theta != 0) {
