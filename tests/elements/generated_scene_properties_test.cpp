@@ -262,8 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
                       .z = 0.5}},
         // MLYR T at 14 degrees, distance 3, of a beam w 4 the left edge cuts half a radius from
         // its centre on 135 x 96 points of 0.4 wavelength, p-polarized (the far-side property
-        // drew it with the class let in): 2.00e-4 on the far side, where the exact sum over the
-        // emergent directions leaves 1.91e-4 and GlassConeEdgeTail allows 1.92e-4.
+        // drew it with the class let in): 2.00e-4 on the far side (1.92e-4 at NDIM 256), where
+        // the exact sum over the emergent directions leaves 1.88e-4; GlassConeEdgeTail alone
+        // allowed 1.92e-4, with the shelf of the waves grazing the mesh (GrazingWaveShelf) 3.7e-4.
         InProcessRow{"MultilayerCutBeamOnAFinerMeshCarriedThreeWavelengthsAtFourteenDegrees",
                      {.option = SceneOption::kMlyrT,
                       .nx = 135,
@@ -274,8 +275,54 @@ INSTANTIATE_TEST_SUITE_P(
                       .bx = -24.6,
                       .by = -4,
                       .theta = 14,
-                      .z = 3},
-                     kOpenConeEdgeTailTooStrong}),
+                      .z = 3}},
+        // GRAT T at 25 degrees, distance 6, of a beam w 14 px the left edge cuts half a radius
+        // from its centre on 135 x 96 points of 0.4, p-polarized: 1.32e-4 on the far side, where
+        // the exact sum leaves 8.6e-5 and the allowance is 1.02e-4.
+        InProcessRow{"GratingCutBeamOnAFinerMeshCarriedSixWavelengthsAtTwentyFiveDegrees",
+                     {.option = SceneOption::kGrat,
+                      .nx = 135,
+                      .ny = 96,
+                      .dx = 0.4,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 5.6,
+                      .bx = -23.8,
+                      .theta = 25,
+                      .z = 6},
+                     kOpenGratingGrazingFloor},
+        // GRAT T at 18 degrees, distance 1, of a beam w 5.2 the upper edge cuts half a radius
+        // from its centre on 96 x 136 points of 0.4, polarized along Y (the far-side property
+        // drew it, shrunk): 1.01e-4 on the far side (y < 1.2), where the exact sum leaves 6.1e-5
+        // (6.6e-5 on a grid twice as fine along Y) and 9.3e-5 is allowed; MLYR T of the scene
+        // 3.2e-5, the sum 2.8e-5 to 3.2e-5.
+        InProcessRow{"GratingBeamCutAlongYOnAFinerMeshCarriedOneWavelengthAtEighteenDegrees",
+                     {.option = SceneOption::kGrat,
+                      .nx = 96,
+                      .ny = 136,
+                      .dx = 0.4,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 5.2,
+                      .bx = -2.38,
+                      .by = 24.2,
+                      .polarization = 's',
+                      .theta = 18,
+                      .z = 1},
+                     kOpenGratingGrazingFloor},
+        // GRAT T at normal incidence, distance 0, of a beam w 4.12 the upper edge cuts half a
+        // radius from its centre on 96 x 130 points of 0.4, polarized along Y (the far-side
+        // property drew it, shrunk): 1.79e-4 on the far side (y < 7.5), where the exact sum
+        // leaves 7.3e-5 to 7.8e-5 and 1.77e-4 is allowed; MLYR T of the scene 3.65e-5.
+        InProcessRow{"GratingBeamCutAlongYOnAFinerMeshAtNormalIncidence",
+                     {.option = SceneOption::kGrat,
+                      .nx = 96,
+                      .ny = 130,
+                      .dx = 0.4,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 4.12,
+                      .bx = -3.838,
+                      .by = 23.54,
+                      .polarization = 's'},
+                     kOpenGratingGrazingFloor}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The two exact sums of a refraction, over the incident directions (band_limited_tilt.h) and over
@@ -330,6 +377,86 @@ SampledField SampledGaussian(const GeneratedScene& s, double mx) {
   }
   return f;
 }
+
+struct GrazingShelfCase {
+  const char* name;
+  GeneratedScene scene;  // MLYR T or GRAT T of a beam the mesh's edge cuts along X
+};
+
+void PrintTo(const GrazingShelfCase& c, std::ostream* out) { *out << c.name; }
+
+class GrazingShelfAllowance : public ::testing::TestWithParam<GrazingShelfCase> {};
+
+// The far side's allowance against the exact sum over the emergent directions (8 times as fine
+// along X, which 16 and 32 times leave within 1 %), where the shelf of the waves grazing the mesh
+// makes most of it: it holds the sum, by no more than twice (the sum's share of the power is its
+// share of the emergent mesh's power times the share the run keeps there, which the power
+// property checks against Fresnel's T).
+TEST_P(GrazingShelfAllowance, HoldsTheExactSumAndNoMoreThanTwice) {
+  const GeneratedScene& s = GetParam().scene;
+  const SceneRun run = RunScene(s, 0, 0);
+  ASSERT_FALSE(run.ended) << run.log;
+  const SceneMoments& a = run.after;
+  const SceneMoments exact = EmergentGridMoments(SampledGaussian(s, 0), *PlaneWaveLawOf(s), a.nx,
+                                                 a.ny, a.pixelX, a.pixelY, s.z, 8, 2);
+  SceneMoments normalized = exact;
+  const double keep = a.power / run.before.power;
+  for (double& column : normalized.columns) column *= keep / exact.power;
+  SceneMoments incident;
+  incident.power = 1;
+  const std::string fault = SceneFarSideFault(s, incident, normalized, normalized);
+  EXPECT_EQ(fault, "") << SceneCommandFile(s);
+  // Twice the sum fails.
+  for (double& column : normalized.columns) column *= 2;
+  EXPECT_NE(SceneFarSideFault(s, incident, normalized, normalized), "") << SceneCommandFile(s);
+}
+
+// w 10 px (or 12) cut half a radius from its centre by the left edge, p-polarized: the shelf's
+// front walks into the far side with the distance; on a longer mesh the far side starts inside
+// the shelf at distance 0. Exact, allowed: 5.92e-4, 8.36e-4; 2.37e-4, 3.72e-4; 2.44e-4, 3.7e-4;
+// 2.74e-4, 4.32e-4.
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, GrazingShelfAllowance,
+    ::testing::Values(GrazingShelfCase{"MultilayerAtFortyDegreesCarriedTwelveWavelengths",
+                                       {.option = SceneOption::kMlyrT,
+                                        .nx = 98,
+                                        .ny = 96,
+                                        .dx = 0.4,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 4,
+                                        .bx = -17.2,
+                                        .theta = 40,
+                                        .z = 12}},
+                      GrazingShelfCase{"MultilayerAtThirtyDegreesCarriedEightWavelengths",
+                                       {.option = SceneOption::kMlyrT,
+                                        .nx = 98,
+                                        .ny = 96,
+                                        .dx = 0.4,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 4,
+                                        .bx = -17.2,
+                                        .theta = 30,
+                                        .z = 8}},
+                      GrazingShelfCase{"GratingAtThirtyDegreesCarriedEightWavelengths",
+                                       {.option = SceneOption::kGrat,
+                                        .nx = 98,
+                                        .ny = 96,
+                                        .dx = 0.4,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 4,
+                                        .bx = -17.2,
+                                        .theta = 30,
+                                        .z = 8}},
+                      GrazingShelfCase{"MultilayerAtFortyDegreesOnALongMesh",
+                                       {.option = SceneOption::kMlyrT,
+                                        .nx = 160,
+                                        .ny = 96,
+                                        .dx = 0.4,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 4.8,
+                                        .bx = -29.2,
+                                        .theta = 40}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TiltedGaussianCase {
   const char* name;

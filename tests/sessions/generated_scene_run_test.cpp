@@ -532,8 +532,9 @@ std::vector<SceneRow> Rows() {
         .z = 120.6372}},
       // MLYR T at 21 degrees, distance 4, a beam the mesh's left edge cuts on a mesh of 0.4
       // wavelength, p-polarized: in-process, on arrays as small as the scene allows, 2.0e-4 on the
-      // far side (x > -4.06), where the exact vectorial band-limited sum leaves 1.37e-4
-      // (GlassConeEdgeTail allows 1.9e-4); through the binary, at NDIM 256, within it.
+      // far side (x > -4.06), where the exact sum over the emergent directions leaves 1.84e-4
+      // (GlassConeEdgeTail and GrazingWaveShelf allow 3.0e-4); through the binary, at NDIM 256,
+      // 1.79e-4.
       {"MultilayerCutBeamAtTwentyOneDegreesOnAFinerMesh",
        {.option = O::kMlyrT,
         .nx = 115,

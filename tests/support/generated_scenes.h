@@ -720,26 +720,30 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
 
 // The faults the properties found that another change mends; their rows wait for it and the
 // generators leave their scenes out (tests/support/open_rows.h), unless LUMAVERT_OPEN_ROWS=1.
-// MLYR T and GRAT T of a cut beam on a mesh whose band reaches the air's light cone: the far side
-// holds the cone edge's tail, and at a distance the light of the band's edge near grazing, more
-// than GlassConeEdgeTail allows. Not the engine's fault: an exact sum over the emergent
-// directions gives within a few percent what the engine leaves (the 1.5 times noted before was an
-// older reference's error); the allowance, fitted at distance 0, is what wants mending.
-inline constexpr const char* kOpenConeEdgeTailTooStrong =
-    "MLYR T or GRAT T of a beam the mesh's edge cuts on a mesh of half a wavelength or finer: the "
-    "far side holds more than GlassConeEdgeTail allows, as the exact band-limited sum does (summed "
-    "over a grid of emergent directions 8 to 32 times as fine, each fetching the incident wave it "
-    "refracts from, weighted by du/du'; it agrees with the sum over incident directions where "
-    "that converges). MLYR T at 14 degrees, w 4 at (-24.6, -4) on 135 x 96 points of 0.4, p, "
-    "distance 3: 2.00e-4 in-process, 1.918e-4 at NDIM 256, the exact sum 1.91e-4, allowed 1.92e-4; "
-    "at 21 degrees, w 4 at (-20.6, -8.6) on 115 x 142, distance 4: 2.01e-4 in-process, 1.79e-4 at "
-    "NDIM 256, the sum 1.84e-4 (the 1.37e-4 noted before was an older reference's); at distance "
-    "the sum grows past the allowance's coefficient 0.3 (on 98 x 96 points of 0.4, w 10 px cut "
-    "half "
-    "a radius from its centre by the left edge: MLYR T at 30 degrees 0.39 at distance 8 and 0.64 "
-    "at "
-    "12, at 40 degrees 0.48 and 0.98; the engine within 5 %), and on small arrays the landing "
-    "budget leaves up to 2.4e-5 come round (GRAT T at 30 degrees, distance 8: 2.68e-4 for 2.44e-4)";
+// GRAT T of a beam the mesh's edge cuts, on a mesh of half a wavelength or finer: the engine leaves
+// a floor on the far side that the exact sum over the emergent directions does not (MLYR T of the
+// same scenes follows the sum within 10 %), more than the far side allows; on a mesh of half a
+// wavelength the sum itself outgrows the allowance at long distances.
+inline constexpr const char* kOpenGratingGrazingFloor =
+    "GRAT T of a beam the mesh's edge cuts on a mesh of half a wavelength or finer: the far side "
+    "holds a floor the exact band-limited sum does not, at normal incidence too (w 4.12 cut half "
+    "a radius from its centre by the upper edge on 96 x 130 points of 0.4, polarized along Y, "
+    "distance 0: 1.79e-4 where the sum leaves 7.3e-5 to 7.8e-5 and 1.77e-4 is allowed; MLYR T "
+    "3.65e-5, the sum 3.7e-5); polarized along "
+    "the cut's axis (p cut along X: w 14 px "
+    "cut half a radius from its centre by the left edge on 135 x 96 points of 0.4, 25 degrees, "
+    "distance 6: 1.32e-4 of the power where the sum over the emergent directions leaves 8.6e-5, "
+    "8.4e-5 on a grid twice as fine, and GrazingWaveShelf allows 1.02e-4; over the far end 3e-6 "
+    "per glass wavelength where the sum has 3e-7; the same at NDIM 512, so not the landing "
+    "budget; MLYR T of the scene: 9.1e-5, the sum 8.4e-5; s cut along Y: w 5.2 cut half a radius "
+    "from its centre by the upper edge on 96 x 136 points of 0.4, 18 degrees, distance 1: 1.01e-4 "
+    "where the sum leaves 6.1e-5 to 6.6e-5 and 9.3e-5 is allowed; MLYR T 3.2e-5, the sum 2.8e-5 "
+    "to 3.2e-5); on a mesh of half a wavelength the band's edge holds no grazing wave, but GRAT "
+    "T's far side still grows with the distance past the allowance, the exact sum's too (w 12 px "
+    "cut half a radius from its centre by the left edge on 160 x 96 points, p, 40 degrees, "
+    "distance 24: the sum 1.37e-4, the engine 1.68e-4, allowed 1.15e-4); the grazing waves' "
+    "longitudinal field "
+    "taken as 1/c at the pixel, not its cell's mean, is the likely cause (not settled)";
 // Open faults the properties drew that the generators still draw (their rows wait).
 // MIRR off normal incidence of a beam the mesh's edge cuts, on a mesh of half a wavelength: the
 // far side holds a little more than 1e-5 (found about once in 1,000 far-side cases).
@@ -747,8 +751,8 @@ inline constexpr const char* kOpenMirrorCutBeamFarSide =
     "MIRR of the metal 1.2 + 7i at 4 degrees, distance 0, a Gaussian w 5 at (21, -5) the mesh's "
     "right edge cuts on 96 x 96 points of 0.5 wavelength, p: 1.30e-5 of the power on the far side "
     "in the incident polarization (main's engine 1.29e-5), in-process and through the binary at "
-    "NDIM 256 alike; the cause was not looked for (the cone edge's tail of a mesh of half a "
-    "wavelength, as kOpenConeEdgeTailTooStrong's, is the likely one)";
+    "NDIM 256 alike; the cause was not looked for (the light of the band's edge grazing a mesh "
+    "of half a wavelength, as GRAT T's kOpenGratingGrazingFloor, is a likely one)";
 
 // MLYR R off normal incidence of a uniform disc moved near the edge of the reflected mesh: the
 // twin's centroid a little more than 0.005 pixel off the exact reflection (found once in about
@@ -766,12 +770,13 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
   // CSYS T, MLYR T and GRAT T of a beam cut by the mesh's upper or lower edge, moved along X, are
   // drawn: the exact band-limited reference judges their twins (ExactTwinHolds).
-  const bool refracted = s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat;
-  if (refracted && cut && s.dx <= 0.5) return kOpenConeEdgeTailTooStrong;
+  if (s.option == SceneOption::kGrat && cut && s.dx <= 0.5) {
+    return kOpenGratingGrazingFloor;
+  }
   // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
   // longer comes round (rows MultilayerAtNormalIncidenceCutBeam,
   // GratingCutBeamAlongXAtThreeDegrees), and the far side allows for the tail of the glass cone's
-  // edge (GlassConeEdgeTail).
+  // edge (GlassConeEdgeTail) and the shelf of the waves grazing the mesh (GrazingWaveShelf).
   return "";
 }
 
@@ -1205,6 +1210,61 @@ inline double GlassConeEdgeTail(const GeneratedScene& s) {
   return 0.3 * std::exp(-2 * cut * cut) / (pixels * pixels * pixels);
 }
 
+// The share of a cut beam's power that the waves of the cut grazing the mesh lay on the far side
+// where refracted into glass at an angle (MLYR T, GRAT T), on a mesh whose band holds them (a
+// pixel under half a wavelength), polarized in the plane of incidence. Such a wave's field along
+// its direction of travel grows as 1/w for the cosine w: travelling along the mesh from the cut
+// towards the plane, it meets the plane at 90 - THETA degrees and enters the glass at
+// asin(cos(THETA)/n) from its normal, psi = that + THETA' from the emergent axis, with Fresnel's
+// t_p there (for the grating too: its sqrt(cos/cos_t) squared is t_p^2 within 1 % from 30 degrees
+// up, a third more at 10, where the shelf is weak; its sums are held alike). By the exact
+// sum over the emergent directions (EmergentGridIntensity), that light lies as a shelf of about
+// even density from the footprint to a front some 12 glass wavelengths short of the mesh's
+// centre, whatever the mesh's length, and a distance z walks the front by z tan(psi) when the
+// waves come from the cut towards the plane (the cut by the left edge for THETA > 0); its edge
+// spreads over some 5 wavelengths. So the far side, which starts 4.5 footprint radii from the
+// footprint, holds the shelf's part beyond it: already at distance 0 on long meshes (MLYR T at 40
+// degrees, w 12 px cut half a radius from its centre on 160 x 96 points of 0.4: 2.74e-4), and
+// growing as the front walks in (on 98 x 96 points, w 10 px: MLYR T at 30 degrees 4.5e-5 at
+// distance 0, 2.37e-4 at 8, 3.91e-4 at 12; at 40 degrees 5.92e-4 at 12). The shelf's power
+// A t^2 exp(-3 c^2) (dx/w)^(1/2) for a cut c radii from the beam's centre, spread over the
+// length from 1.5 footprint radii past the footprint's centre to the front (at least a radius),
+// with A = 0.045: 1.22 times the least that holds every one of 4,380 exact sums (MLYR T and GRAT
+// T, p and s, either edge, 0.4 and 0.5 wavelength, w 10 to 16 px, c 0.5 to 1.5, 1 to 40 degrees,
+// 96 to 160 points, distances 0 to 80) but one of GRAT T on a mesh of half a wavelength carried
+// 24 wavelengths (its open class); where the shelf counts the allowance is 1.11 to 1.85 times the
+// sum in nine of ten scenes, 1.52 in the median; the engine's MLYR T within it in every scene.
+inline double GrazingWaveShelf(const GeneratedScene& s, double edge, double limit, double half) {
+  if (s.option != SceneOption::kMlyrT && s.option != SceneOption::kGrat) return 0;
+  if (s.polarization != 'p' || s.theta == 0 || !(0.5 / s.dx > 1)) return 0;
+  // Cut along Y, the grazing waves run along the plane's lines and never meet it.
+  if (std::abs(s.by) > std::abs(s.bx)) return 0;
+  const double a = Radians(std::abs(s.theta)), refracted = std::asin(std::sin(a) / kSceneGlass);
+  const double scale = kSceneGlass * std::cos(refracted) / std::cos(a);
+  const double kn = std::sin(a), knt = std::sqrt(kSceneGlass * kSceneGlass - 1 + kn * kn);
+  const double t = 2 * kSceneGlass * kn / (kSceneGlass * kSceneGlass * kn + knt);
+  const double psi = std::asin(std::cos(a) / kSceneGlass) + refracted;
+  const bool towards = (s.bx < 0) == (s.theta > 0);
+  const double radius = scale * s.w;
+  // Inward from the cut's image: the footprint's centre, the shelf's front, the far side.
+  const double centre = edge - scale * std::abs(s.bx);
+  const double front = edge - 12 + (towards ? s.z * std::tan(psi) : 0.0);
+  const double length = std::max(front - (centre + 1.5 * radius), radius);
+  const double from = edge - limit, to = edge + half;
+  if (!(to > from)) return 0;
+  const double cut = (0.5 * s.Lx() - s.dx - std::abs(s.bx)) / s.w;
+  const double power = 0.045 * t * t * std::exp(-3 * cut * cut) / std::sqrt(s.w / s.dx);
+  // The shelf's part beyond `from`: its density times the integral of its edge, an error
+  // function of width 5, from `from` to `to`.
+  const double spread = 5;
+  const auto step = [](double u) { return 0.5 * std::erfc(-u / std::sqrt(2.0)); };
+  const auto area = [&](double u) {
+    return u * step(u) + std::exp(-0.5 * u * u) / std::sqrt(2 * kPi);
+  };
+  const double held = spread * (area((front - from) / spread) - area((front - to) / spread));
+  return power / length * held;
+}
+
 // The share of a cut beam's power that the edge of the incident band lays on the far side where
 // refracted into glass at an angle (MLYR T, GRAT T off normal incidence) on a mesh whose band
 // stays inside the glass cone (GlassConeEdgeTail takes the finer ones). The refraction stretches
@@ -1285,7 +1345,8 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   const double tiltSine = std::sin(Radians(s.theta));
   const bool coneInBand = 0.5 / s.dx > 0.98 * std::cos(Radians(s.theta));
   const double allowed = s.option != SceneOption::kCsysT
-                             ? 1e-5 + GlassConeEdgeTail(s) + IncidentBandEdgeTail(s)
+                             ? 1e-5 + GlassConeEdgeTail(s) + IncidentBandEdgeTail(s) +
+                                   GrazingWaveShelf(s, scale * (0.5 * s.Lx() - s.dx), limit, half)
                          : coneInBand ? std::max(5e-5, 4e-3 * tiltSine * tiltSine)
                                       : 5e-5;
   if (far <= allowed) return "";
