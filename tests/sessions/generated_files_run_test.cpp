@@ -632,9 +632,14 @@ void JudgeNumberEdit(const NumberEdit& edit) {
   const std::string err = run.EngineErrLines().front();
   if (SpanHolds(err, changed)) return;
   const std::string own = err.substr(0, err.find("; earlier, "));
+  // A data file's identifier names the files a later FMAN step loads by name: under another
+  // identifier that step finds no file, and the refusal names the line that asks for it.
+  const bool fileOfAnotherIdentifier =
+      Prompt(line) == "File identifier" && own.find("it does not exist") != std::string::npos;
   for (const int other : NamedLines(std::regex_replace(own, SpanPattern(), ""))) {
     RC_LOG() << "names line " << other << " for the slip in line " << changed << "\n";
     RC_ASSERT(other >= 1 && other <= static_cast<int>(lines.size()));
+    if (fileOfAnotherIdentifier && Prompt(lines[other - 1]).starts_with("Data-file")) continue;
     RC_ASSERT(IsNumericLine(lines[other - 1]));
   }
 }
@@ -970,6 +975,10 @@ const std::vector<RegressionRow>& RegressionRows() {
          const Outcome run = RunFile(SeedNamed(edit.file.seed), edit.file.lines);
          RC_ASSERT(run.err.find("the mesh has been empty since PROP") == std::string::npos);
        }},
+      // The data files written under identifier 0, FMAN loads the file of identifier 1: the
+      // refusal names FMAN's line that loads it, which the property took for a neighbouring line.
+      {"DataFilesUnderAnotherIdentifierThanFmanLoads", "",
+       [] { JudgeNumberEdit(NumberEditOf("FMANfilemanagementoftheTEMParray_1", 31, 0, "0")); }},
       // A beam off the lens's aperture: PLOT writes no file of an empty mesh, FMAN then cannot
       // load it; the failure names the lens's block and the beam's.
       {"BeamOffTheMeshBeforeFman", "",
