@@ -1,0 +1,75 @@
+// The script view's step that sets the multilayer example's number of layers: the value typed at
+// column 27 of the `Number of layers` line, one character at a time, as the user types it, and
+// the caret moved down off the line. The
+// model then copies its layer groups once per layer, with parameters of their own; the time of
+// the step should grow about linearly with the count.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/document/core/script_view_model.h"
+#include "tests/support/command_file_documents.h"
+#include "tests/support/script_fixture.h"
+
+namespace {
+
+std::string MultilayerExample() {
+  for (const auto& file : lumavert::testing::ForeignCommandFiles()) {
+    if (file.name == "Reference_MLYRmultilayerstack_1") return file.text;
+  }
+  return {};
+}
+
+void TypeLayerCount(benchmark::State& state) {
+  const std::string text = MultilayerExample();
+  const std::string count = std::to_string(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    lumavert::testing::ShippedModelDocument document;
+    if (text.empty() || !document.Open(text)) {
+      state.SkipWithError("the multilayer example does not open");
+      return;
+    }
+    lumavert::fe::ScriptViewModel view;
+    lumavert::testing::ScriptViewAdapter adapter(view);
+    view.Bind(*document.document, &adapter);
+    document.document->AddView(&adapter);
+    const std::vector<std::string>& lines = view.Text().Lines();
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("Number of layers:") != std::string::npos;
+    });
+    if (line == lines.end()) {
+      state.SkipWithError("no `Number of layers` line");
+      return;
+    }
+    const int at = static_cast<int>(line - lines.begin());
+    view.Text().ClearSelection();
+    view.Editor().MoveCaret({at, 26}, false);
+    view.Editor().KeyDown(lumavert::fe::ScriptKey::kDelete);  // the example's count, 1
+    state.ResumeTiming();
+    for (const char c : count) view.Editor().Char(c);
+    view.Editor().KeyDown(lumavert::fe::ScriptKey::kDown);  // the block is read as the caret leaves
+    state.PauseTiming();
+    state.counters["shown"] = static_cast<double>(view.Text().GetSize());
+    document.document->RemoveView(&adapter);
+    const std::string saved = document.Save();
+    fprintf(stderr, "%s\n----\n", saved.c_str());
+    for (auto& l : view.Text().Lines()) fprintf(stderr, "%s\n", l.c_str());
+    for (auto& m : document.log.Messages()) fprintf(stderr, "LOG %s\n", m.c_str());
+    for (auto& q : document.hooks.questions) fprintf(stderr, "Q %s\n", q.c_str());
+  }
+  state.counters["saved"] = static_cast<double>(std::count(saved.begin(), saved.end(), '\n'));
+  state.ResumeTiming();
+}
+}
+BENCHMARK(TypeLayerCount)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
