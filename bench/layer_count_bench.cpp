@@ -1,8 +1,9 @@
-// The script view's step that sets the multilayer example's number of layers: the value typed at
-// column 27 of the `Number of layers` line, one character at a time, as the user types it, and
-// the caret moved down off the line. The
-// model then copies its layer groups once per layer, with parameters of their own; the time of
-// the step should grow about linearly with the count.
+// The script view's step that sets the multilayer example's number of layers: the example's
+// count deleted, the new one typed at column 27 of the `Number of layers` line one character at a
+// time, and the caret moved down off the line, where the block is read. The model then copies
+// its layer groups once per layer, each with parameters of its own, and the view shows and the
+// file saves three lines a layer; the step's time should grow about linearly with the count.
+// The counters give the lines shown and saved after the step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,14 +56,9 @@ void TypeLayerCount(benchmark::State& state) {
     state.counters["shown"] = static_cast<double>(view.Text().GetSize());
     document.document->RemoveView(&adapter);
     const std::string saved = document.Save();
-    fprintf(stderr, "%s\n----\n", saved.c_str());
-    for (auto& l : view.Text().Lines()) fprintf(stderr, "%s\n", l.c_str());
-    for (auto& m : document.log.Messages()) fprintf(stderr, "LOG %s\n", m.c_str());
-    for (auto& q : document.hooks.questions) fprintf(stderr, "Q %s\n", q.c_str());
+    state.counters["saved"] = static_cast<double>(std::count(saved.begin(), saved.end(), '\n'));
+    state.ResumeTiming();
   }
-  state.counters["saved"] = static_cast<double>(std::count(saved.begin(), saved.end(), '\n'));
-  state.ResumeTiming();
-}
 }
 BENCHMARK(TypeLayerCount)
     ->Arg(100)
