@@ -23,7 +23,10 @@ std::string MultilayerExample() {
   return {};
 }
 
-void TypeLayerCount(benchmark::State& state) {
+// `replace`: the example's count is deleted first; else the count is typed in front of it with a
+// blank, as the script view's edit property types a value ("1e3 1", a line of two values that
+// the view keeps as typed, after the model has read the first).
+void TypeCount(benchmark::State& state, bool replace) {
   const std::string text = MultilayerExample();
   const std::string count = std::to_string(state.range(0));
   for (auto _ : state) {
@@ -48,9 +51,9 @@ void TypeLayerCount(benchmark::State& state) {
     const int at = static_cast<int>(line - lines.begin());
     view.Text().ClearSelection();
     view.Editor().MoveCaret({at, 26}, false);
-    view.Editor().KeyDown(lumavert::fe::ScriptKey::kDelete);  // the example's count, 1
+    if (replace) view.Editor().KeyDown(lumavert::fe::ScriptKey::kDelete);  // the example's 1
     state.ResumeTiming();
-    for (const char c : count) view.Editor().Char(c);
+    for (const char c : replace ? count : count + " ") view.Editor().Char(c);
     view.Editor().KeyDown(lumavert::fe::ScriptKey::kDown);  // the block is read as the caret leaves
     state.PauseTiming();
     state.counters["shown"] = static_cast<double>(view.Text().GetSize());
@@ -60,6 +63,10 @@ void TypeLayerCount(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+void TypeLayerCount(benchmark::State& state) { TypeCount(state, true); }
+void TypeLayerCountBeforeTheOldOne(benchmark::State& state) { TypeCount(state, false); }
+
+BENCHMARK(TypeLayerCountBeforeTheOldOne)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TypeLayerCount)
     ->Arg(100)
     ->Arg(200)
