@@ -12,7 +12,7 @@
 
 #include "frontend/document/core/script_view_model.h"
 #include "tests/support/command_file_documents.h"
-#include "tests/support/script_fixture.h"
+#include "tests/support/script_view_adapter.h"
 
 namespace {
 
