@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,76 @@ TEST(PostProcess, WaitCursorIsShownForARunAndRestored) {
   model.DoPostProcess("G", "0", "1");
   SetWaitCursorHook(previous);
   EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+// The shipped multilayer model with its number of layers set as a grid edit sets it.
+int SetLayerCount(CModel3D& model, const std::string& count) {
+  const std::string old = model.GetParameterString("NLAY");
+  model.SetParameter("NLAY", count);
+  model.CheckParameters("NLAY");
+  return model.DoPostProcess("STACK", old, count);
+}
+
+CModel3D ShippedMultilayer() {
+  CModel3D model;
+  CModelParser parser;
+  parser.LoadModelFile(
+      model, std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models/multilayer.m3d");
+  return model;
+}
+
+TEST(PostProcess, TwoThousandLayersEachGetGroupsAndParametersOfTheirOwn) {
+  CModel3D model = ShippedMultilayer();
+  const int declared = model.Groups().GetSize();
+  const size_t parameters = model.Parameters().GetCount();
+  constexpr int kLayers = 2000;
+  constexpr int kGroupsPerLayer = 8;  // type, A to E, thickness, rotation
+  ASSERT_EQ(SetLayerCount(model, std::to_string(kLayers)), 1);
+  ASSERT_EQ(model.Groups().GetSize(), declared + kLayers * kGroupsPerLayer);
+
+  std::set<std::string> groupNames;
+  std::set<std::string> ownParameters;
+  size_t templateParameters = 0;
+  for (int g = 1; g <= kLayers * kGroupsPerLayer; ++g) {
+    const LumaLineGroup& copy = model.Groups().GetAt(g);
+    ASSERT_EQ(copy.instanceNumber, (g - 1) / kGroupsPerLayer + 1) << copy.name;
+    groupNames.insert(copy.name);
+    for (const LumaLine& line : copy.Lines()) {
+      for (int i = 0; i < line.GetParameterCount(); ++i) {
+        ASSERT_NE(model.FindParameter(line.GetParameterName(i)), nullptr);
+        ownParameters.insert(line.GetParameterName(i));
+        if (g <= kGroupsPerLayer) ++templateParameters;
+      }
+    }
+  }
+  EXPECT_EQ(groupNames.size(), static_cast<size_t>(kLayers * kGroupsPerLayer));
+  EXPECT_EQ(ownParameters.size(), templateParameters * kLayers);
+  EXPECT_EQ(model.Parameters().GetCount(), parameters + templateParameters * kLayers);
+  // Every layer is written: its type line and its thickness line.
+  std::vector<std::string> lines;
+  model.WriteGroup("", lines, 0, "");
+  const auto count = [&lines](const std::string& prompt) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(prompt) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(count("Layer#"), kLayers);
+  EXPECT_EQ(count("Thickness:"), kLayers);
+
+  // Copies are made from the last layer down: layer n's groups end in 2001 - n.
+  EXPECT_EQ(model.Groups().GetAt(1).name, "LAYERTYPE_2000");
+  EXPECT_EQ(model.Groups().GetAt(kLayers * kGroupsPerLayer).name, "LAYERROT_1");
+
+  // Fewer layers take their groups and parameters away; more again take the freed names first.
+  ASSERT_EQ(SetLayerCount(model, "3"), 1);
+  EXPECT_EQ(model.Groups().GetSize(), declared + 3 * kGroupsPerLayer);
+  EXPECT_EQ(model.Parameters().GetCount(), parameters + templateParameters * 3);
+  ASSERT_EQ(SetLayerCount(model, "5"), 1);
+  const LumaLineGroup& fifth = model.Groups().GetAt(5 * kGroupsPerLayer);
+  EXPECT_EQ(fifth.name, "LAYERROT_1");
+  EXPECT_EQ(fifth.GetAt(0).GetParameterName(0), "RotTheta_1");
+  EXPECT_EQ(model.Groups().GetAt(4 * kGroupsPerLayer).name, "LAYERROT_2");
+  EXPECT_EQ(model.Groups().GetAt(3 * kGroupsPerLayer).name, "LAYERROT_1998");
 }
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -18,6 +18,7 @@
 #include "frontend/scene/core/object_list.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/script_view_adapter.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -34,23 +35,6 @@ class ScriptHooks : public fe::DocumentHooks {
   std::string clipboard;
   std::vector<std::string> questions;  // every Yes/No question asked
   bool answer = true;                  // the answer to each
-};
-
-// The document's side of a script view, as the view widget wires it: it hands the view's edits
-// over, names the lines a save would not write as typed, and shows the file after a save.
-class ScriptViewAdapter : public fe::DocumentView {
- public:
-  explicit ScriptViewAdapter(fe::ScriptViewModel& model) : model_(model) {}
-  void OnUpdate(fe::DocumentView*, long, void*) override {}
-  bool CommitPendingEdits() override {
-    model_.Deactivate();
-    return true;
-  }
-  std::vector<std::string> DescribeUnsavedLines() override { return model_.DescribeUnsavedLines(); }
-  void OnDocumentSaved() override { model_.AfterSave(); }
-
- private:
-  fe::ScriptViewModel& model_;
 };
 
 // Builds the fixture document: objects named Beam_1, Lens_1 and Plot_1 by default, every lens

@@ -143,7 +143,7 @@ const LumaLineGroup* LumaLineGroupArray::FindGroup(const std::string& name) cons
 }
 
 std::string LumaLineGroupArray::MakeUniqueName(const std::string& base) const {
-  return MakeUnique(base, [this](const std::string& name) { return FindGroupIndex(name) >= 0; });
+  return GroupNamer(*this).Next(base);
 }
 
 void LumaLineGroupArray::AddGroup(std::string name, const std::string& condition) {
@@ -189,6 +189,22 @@ void LumaLineGroupArray::AddLumaParameter(const std::string& group, const std::s
 std::string LumaLineGroupArray::GetGroupText(const std::string& group) const {
   const LumaLineGroup* found = FindGroup(group.empty() ? lastGroupName_ : group);
   return found == nullptr ? std::string() : found->lastLineKey;
+}
+
+// ---- GroupNamer ----
+
+GroupNamer::GroupNamer(const LumaLineGroupArray& groups) {
+  taken_.reserve(groups.Groups().size());
+  for (const LumaLineGroup& group : groups.Groups()) taken_.insert(group.name);
+}
+
+std::string GroupNamer::Next(const std::string& base) {
+  if (taken_.insert(base).second) return base;
+  int& n = nextSuffix_.try_emplace(base, 1).first->second;
+  for (;; ++n) {
+    std::string candidate = base + FormatC("_%d", n);
+    if (taken_.insert(candidate).second) return candidate;
+  }
 }
 
 }  // namespace lumavert::fe

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace lumavert::fe {
@@ -96,6 +98,7 @@ class LumaLineGroupArray {
   int FindGroupIndex(const std::string& name) const;
   LumaLineGroup* FindGroup(const std::string& name);
   const LumaLineGroup* FindGroup(const std::string& name) const;
+  // The base when no group has it as name, else the first free of base_1, base_2, ...
   std::string MakeUniqueName(const std::string& base) const;
 
   // Appends a group; an empty name becomes a unique "GRP" name; a name already present is logged
@@ -119,6 +122,19 @@ class LumaLineGroupArray {
  private:
   std::vector<LumaLineGroup> groups_;
   std::string lastGroupName_;
+};
+
+// The names MakeUniqueName gives groups added one after another, each name given counted as
+// taken: the names of the array are gathered once, and the search for a base goes on from the
+// number where it ended, so that a thousand copies of one group cost a thousand tries.
+class GroupNamer {
+ public:
+  explicit GroupNamer(const LumaLineGroupArray& groups);
+  std::string Next(const std::string& base);
+
+ private:
+  std::unordered_set<std::string> taken_;
+  std::unordered_map<std::string, int> nextSuffix_;  // base_1 to base_(n-1) are taken
 };
 
 }  // namespace lumavert::fe

@@ -331,11 +331,13 @@ bool BehindTrailerKeyLine(const CScriptText& text, int line) {
   return false;
 }
 
-std::string BlockWordOf(const CScriptText& text, int line) {
+namespace {
+
+// BlockWordOf's word, behind the QUIT line too.
+std::string BlockWordAsWritten(const CScriptText& text, int line) {
   const std::string& s = text.GetLine(line);
   constexpr size_t kColon = kKeyColumn - 1;
   if (s.size() < kKeyColumn + 1 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
-  if (BehindTrailerKeyLine(text, line)) return {};
   const size_t first = s.find_first_not_of(' ', kKeyColumn);
   if (IsTrailerKeyLine(s)) {
     // The QUIT line opens the trailer whatever was typed over its key.
@@ -360,6 +362,16 @@ std::string BlockWordOf(const CScriptText& text, int line) {
   const bool opener =
       !before.empty() && before[0] == '$' && before.find_first_not_of(' ', 1) == before.find('#');
   return opener ? word : std::string();
+}
+
+}  // namespace
+
+std::string BlockWordOf(const CScriptText& text, int line) {
+  // The lines above are looked at only for a line that has a word: a loop over every line of a
+  // long script stays linear.
+  std::string word = BlockWordAsWritten(text, line);
+  if (!word.empty() && BehindTrailerKeyLine(text, line)) return {};
+  return word;
 }
 
 // Blocks whose word no loaded model registers are not blocks to the key search: their lines

@@ -44,10 +44,11 @@ struct WrittenLine {
 std::vector<WrittenLine> WrittenLines(const CModel3D& model) {
   CModel3D copy = model;  // writing a line may settle a value's text
   std::vector<WrittenLine> lines;
-  for (const LumaLineGroup& group : model.Groups().Groups()) {
+  for (int g = 0; g < model.Groups().GetSize(); ++g) {
+    const LumaLineGroup& group = model.Groups().GetAt(g);
     if (!model.IsGroupActive(group)) continue;
     for (const LumaLine& line : group.Lines()) {
-      const std::string text = copy.FormatParameterLine(line.key, "lambda", group.name, 0, "");
+      const std::string text = copy.FormatParameterLineAt(g, line.key, "lambda", 0, "");
       lines.push_back({line.key, line.comment, ReadEngineValues(text)});
     }
   }

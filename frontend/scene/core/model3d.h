@@ -179,6 +179,10 @@ class CModel3D {
   std::string FormatParameterLine(const std::string& lineKey, const std::string& unitText,
                                   const std::string& groupName, int fullName,
                                   const std::string& selectedBase);
+  // The same of the group at `groupIndex` (a loop over the groups finds none by name).
+  std::string FormatParameterLineAt(int groupIndex, const std::string& lineKey,
+                                    const std::string& unitText, int fullName,
+                                    const std::string& selectedBase);
   // Whether the group's condition holds; a condition that does not evaluate decides by the
   // partial value (an unknown name counts as 1).
   bool IsGroupActive(const LumaLineGroup& group) const;
@@ -193,11 +197,14 @@ class CModel3D {
                     const std::string& newText);
   // Removes the group and the parameters it owns; an index outside the list does nothing.
   void RemoveGroupAt(int index);
+  // Removes `count` groups from `index` on (those that exist) with the parameters they own.
+  void RemoveGroupsAt(int index, int count);
   // 1 when the group existed and was removed, else 0.
   int RemoveGroupByName(const std::string& groupName);
   // Gives the group its own copies of the parameters its lines use and renames them in its lines;
   // with `substitute` also in its condition and post-process entries.
   void CloneGroupParameters(const std::string& groupName, int substitute);
+  void CloneGroupParameters(LumaLineGroup& group, int substitute);
   // The condition with every parameter name mapped to the own copy of the listed groups.
   std::string MapConditionNames(const std::string& text,
                                 const std::vector<std::string>& groupNames) const;

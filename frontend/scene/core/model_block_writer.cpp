@@ -166,10 +166,9 @@ void CModel3D::WriteGroup(const std::string& unitText, std::vector<std::string>&
   for (int g = 0; g < groups_.GetSize(); ++g) {
     if (!IsGroupActive(groups_.GetAt(g))) continue;
     // Formatting never adds or removes groups or lines, so the indices stay valid.
-    const std::string groupName = groups_.GetAt(g).name;
     for (int l = 0; l < groups_.GetAt(g).GetSize(); ++l) {
-      lines.push_back(FormatParameterLine(groups_.GetAt(g).GetAt(l).key, unitText, groupName,
-                                          fullName, selectedBase));
+      lines.push_back(FormatParameterLineAt(g, groups_.GetAt(g).GetAt(l).key, unitText, fullName,
+                                            selectedBase));
     }
   }
 }
@@ -208,8 +207,15 @@ std::string CModel3D::FormatValueField(CModelParameter& parameter, const std::st
 std::string CModel3D::FormatParameterLine(const std::string& lineKey, const std::string& unitText,
                                           const std::string& groupName, int fullName,
                                           const std::string& selectedBase) {
-  LumaLineGroup* group = groups_.FindGroup(groupName);
-  if (group == nullptr) return {};
+  return FormatParameterLineAt(groups_.FindGroupIndex(groupName), lineKey, unitText, fullName,
+                               selectedBase);
+}
+
+std::string CModel3D::FormatParameterLineAt(int groupIndex, const std::string& lineKey,
+                                            const std::string& unitText, int fullName,
+                                            const std::string& selectedBase) {
+  if (groupIndex < 0 || groupIndex >= groups_.GetSize()) return {};
+  LumaLineGroup* group = &groups_.GetAt(groupIndex);
   LumaLine* line = group->FindLine(lineKey);
   if (line == nullptr) return {};
   const std::string lineUnit = ResolveUnit(unitText, unit);

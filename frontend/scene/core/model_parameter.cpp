@@ -216,11 +216,13 @@ CModelParameterMap& CModelParameterMap::operator=(CModelParameterMap&& other) no
   if (this == &other) return *this;
   lookup_ = std::move(other.lookup_);
   owned_ = std::move(other.owned_);
+  nextSuffix_ = std::move(other.nextSuffix_);
   first_ = std::exchange(other.first_, nullptr);
   last_ = std::exchange(other.last_, nullptr);
   other.lookup_.clear();
   other.owned_.clear();
-  for (const auto& parameter : owned_) parameter->owner_ = this;
+  other.nextSuffix_.clear();
+  for (const auto& [address, parameter] : owned_) parameter->owner_ = this;
   return *this;
 }
 
@@ -245,7 +247,7 @@ CModelParameter* CModelParameterMap::Add(std::unique_ptr<CModelParameter> parame
   (last_ ? last_->next_ : first_) = added;
   last_ = added;
   lookup_.insert_or_assign(added->name_, added);
-  owned_.push_back(std::move(parameter));
+  owned_.emplace(added, std::move(parameter));
   return added;
 }
 
@@ -254,8 +256,23 @@ void CModelParameterMap::Remove(std::string_view name) {
   if (found == lookup_.end()) return;
   CModelParameter* removed = found->second;
   lookup_.erase(found);
+  Freed(name);
   Unlink(removed);
-  std::erase_if(owned_, [removed](const auto& owned) { return owned.get() == removed; });
+  owned_.erase(removed);
+}
+
+void CModelParameterMap::Freed(std::string_view name) {
+  // MakeUniqueName writes the number as std::to_string does: digits without a leading zero.
+  const std::size_t underscore = name.rfind('_');
+  if (underscore == std::string_view::npos) return;
+  const std::string_view digits = name.substr(underscore + 1);
+  if (digits.empty() || digits.size() > 9 || digits.front() == '0' ||
+      !std::all_of(digits.begin(), digits.end(), IsDigit)) {
+    return;
+  }
+  const auto hint = nextSuffix_.find(name.substr(0, underscore));
+  if (hint == nextSuffix_.end()) return;
+  hint->second = std::min(hint->second, std::stoi(std::string(digits)));
 }
 
 void CModelParameterMap::Unlink(CModelParameter* parameter) {
@@ -265,9 +282,16 @@ void CModelParameterMap::Unlink(CModelParameter* parameter) {
 }
 
 std::string CModelParameterMap::MakeUniqueName(std::string_view base) const {
-  std::string name(base);
-  for (int n = 1; Find(name); ++n) name = std::string(base) + "_" + std::to_string(n);
-  return name;
+  if (!Find(base)) return std::string(base);
+  auto hint = nextSuffix_.find(base);
+  if (hint == nextSuffix_.end()) hint = nextSuffix_.emplace(std::string(base), 1).first;
+  std::string name;
+  for (int& n = hint->second;; ++n) {
+    name.assign(base);
+    name += '_';
+    name += std::to_string(n);
+    if (!Find(name)) return name;
+  }
 }
 
 void CModelParameterMap::CopyFrom(const CModelParameterMap& other) {
@@ -282,6 +306,7 @@ void CModelParameterMap::CopyFrom(const CModelParameterMap& other) {
 void CModelParameterMap::RemoveAll() {
   lookup_.clear();
   owned_.clear();
+  nextSuffix_.clear();
   first_ = last_ = nullptr;
 }
 

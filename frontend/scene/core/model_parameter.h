@@ -155,7 +155,9 @@ class CModelParameterMap {
   // Deletes the parameter found under `name`, linking its neighbours past it; an unknown name
   // does nothing.
   void Remove(std::string_view name);
-  // `base` when unused, else the first free of base_1, base_2, ...
+  // `base` when unused, else the first free of base_1, base_2, ... A model copies its groups'
+  // parameters once per repeated item, so the search starts where the last one for `base` ended
+  // (every name below it was taken then); a Remove of base_n moves that start back to n.
   std::string MakeUniqueName(std::string_view base) const;
   // Appends copies of the other map's parameters in its order; present ones stay.
   void CopyFrom(const CModelParameterMap& other);
@@ -175,9 +177,14 @@ class CModelParameterMap {
   };
 
   void Unlink(CModelParameter* parameter);
+  // A name freed: the search for its base starts no later than its number.
+  void Freed(std::string_view name);
 
   std::unordered_map<std::string, CModelParameter*, NameHash, std::equal_to<>> lookup_;
-  std::vector<std::unique_ptr<CModelParameter>> owned_;
+  // Every parameter, also a shadowed one, by its address: a Remove finds it without a search.
+  std::unordered_map<const CModelParameter*, std::unique_ptr<CModelParameter>> owned_;
+  // Per base, the first n of base_n that MakeUniqueName tries: base_1 to base_(n-1) are taken.
+  mutable std::unordered_map<std::string, int, NameHash, std::equal_to<>> nextSuffix_;
   CModelParameter* first_ = nullptr;
   CModelParameter* last_ = nullptr;
 };

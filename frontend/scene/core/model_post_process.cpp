@@ -5,7 +5,9 @@
 // An entry is "flag,COMMAND,arg2,arg3,..." cut at every ','; the flag is an expression in which
 // @OLDVAL and @NEWVAL stand for the old and new value text.
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <unordered_map>
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/error_logger.h"
@@ -34,6 +36,28 @@ void AppendToCommaList(std::string& list, const std::string& item) {
   if (!list.empty()) list += ',';
   list += item;
 }
+
+// The groups a repetition copies, by name: the model's (the first of a name), else a copy made
+// before in the same repetition, which is not yet among the model's groups.
+class SourceIndex {
+ public:
+  explicit SourceIndex(const LumaLineGroupArray& groups) : groups_(groups) {
+    for (int i = 0; i < groups.GetSize(); ++i) model_.emplace(groups.GetAt(i).name, i);
+  }
+  void AddCopy(const std::string& name, size_t index) { copies_.emplace(name, index); }
+  const LumaLineGroup* Find(const std::string& name, const std::vector<LumaLineGroup>& copies) {
+    if (const auto found = model_.find(name); found != model_.end()) {
+      return &groups_.GetAt(found->second);
+    }
+    const auto copy = copies_.find(name);
+    return copy == copies_.end() ? nullptr : &copies[copy->second];
+  }
+
+ private:
+  const LumaLineGroupArray& groups_;
+  std::unordered_map<std::string, int> model_;
+  std::unordered_map<std::string, size_t> copies_;
+};
 
 }  // namespace
 
@@ -136,28 +160,36 @@ class CModel3D::PostProcessRun {
     const int present = numbered / pairs;
     if (present == wanted) return 0;
     if (present > wanted) {
-      const int removals = (present - wanted) * pairs;
-      for (int k = 0; k < removals; ++k) model_.RemoveGroupAt(t + 1 + wanted * pairs);
+      model_.RemoveGroupsAt(t + 1 + wanted * pairs, (present - wanted) * pairs);
       return 1;
     }
     // Every copy goes to the same index: repetitions end up ascending, and the pairs of one
-    // repetition in reverse order.
+    // repetition in reverse order. The copies are made in that order and inserted at once.
     const int at = t + 1 + present * pairs;
+    std::vector<LumaLineGroup> copies;
+    GroupNamer names(model_.groups_);
+    SourceIndex sources(model_.groups_);
     for (int n = wanted; n > present; --n) {
       for (int pair = 0; pair < pairs; ++pair) {
         const size_t field = 4 + 2 * static_cast<size_t>(pair);
-        const LumaLineGroup* source = model_.groups_.FindGroup(Field(field));
+        const LumaLineGroup* source = sources.Find(Field(field), copies);
         if (source == nullptr) {
           LogPostProcess(FormatC("INSGRPS.Can't find group (arg %zu)", field) + Field(field));
           continue;
         }
-        const std::string name = InsertCopy(*source, at);
-        LumaLineGroup* copy = model_.groups_.FindGroup(name);
-        copy->instanceNumber = n;
-        copy->condition = ReplaceAll(Field(field + 1), "@@@", "_" + GetIndexPart(name));
-        model_.CloneGroupParameters(name, 1);
+        LumaLineGroup copy = *source;
+        copy.name = names.Next(source->name);
+        copy.instanceNumber = n;
+        copy.condition = ReplaceAll(Field(field + 1), "@@@", "_" + GetIndexPart(copy.name));
+        model_.CloneGroupParameters(copy, 1);
+        sources.AddCopy(copy.name, copies.size());
+        copies.push_back(std::move(copy));
       }
     }
+    std::vector<LumaLineGroup>& groups = model_.groups_.Groups();
+    const auto where = groups.begin() + std::clamp(at, 0, static_cast<int>(groups.size()));
+    groups.insert(where, std::make_move_iterator(copies.rbegin()),
+                  std::make_move_iterator(copies.rend()));
     return 1;
   }
 
@@ -217,14 +249,18 @@ int CModel3D::DoPostProcess(const std::string& groupName, const std::string& old
   return code;
 }
 
-void CModel3D::RemoveGroupAt(int index) {
-  if (index < 0 || index >= groups_.GetSize()) return;
+void CModel3D::RemoveGroupAt(int index) { RemoveGroupsAt(index, 1); }
+
+void CModel3D::RemoveGroupsAt(int index, int count) {
   std::vector<LumaLineGroup>& groups = groups_.Groups();
-  for (const std::string& name :
-       SplitCommaList(groups[static_cast<size_t>(index)].newParameterNames)) {
-    parameters_.Remove(name);
+  if (index < 0 || index >= static_cast<int>(groups.size()) || count <= 0) return;
+  const auto first = groups.begin() + index;
+  const auto last = first + std::min(count, static_cast<int>(groups.size()) - index);
+  for (auto group = first; group != last; ++group) {
+    for (const std::string& name : SplitCommaList(group->newParameterNames))
+      parameters_.Remove(name);
   }
-  groups.erase(groups.begin() + index);
+  groups.erase(first, last);
 }
 
 int CModel3D::RemoveGroupByName(const std::string& groupName) {
@@ -236,8 +272,11 @@ int CModel3D::RemoveGroupByName(const std::string& groupName) {
 
 void CModel3D::CloneGroupParameters(const std::string& groupName, int substitute) {
   LumaLineGroup* group = groups_.FindGroup(groupName);
-  if (group == nullptr) return;
-  for (LumaLine& line : group->Lines()) {
+  if (group != nullptr) CloneGroupParameters(*group, substitute);
+}
+
+void CModel3D::CloneGroupParameters(LumaLineGroup& group, int substitute) {
+  for (LumaLine& line : group.Lines()) {
     for (int i = 0; i < line.GetParameterCount(); ++i) {
       const std::string templateName = line.GetParameterName(i);
       const CModelParameter* original = parameters_.Find(templateName);
@@ -247,12 +286,12 @@ void CModel3D::CloneGroupParameters(const std::string& groupName, int substitute
       const std::string ownName = parameters_.MakeUniqueName(templateName);
       copy->SetName(ownName);
       parameters_.Add(std::move(copy));
-      AppendToCommaList(group->oldParameterNames, templateName);
-      AppendToCommaList(group->newParameterNames, ownName);
+      AppendToCommaList(group.oldParameterNames, templateName);
+      AppendToCommaList(group.newParameterNames, ownName);
       line.SetParameterName(i, ownName);
     }
   }
-  if (substitute != 0) group->SubstituteTokens();
+  if (substitute != 0) group.SubstituteTokens();
 }
 
 std::string CModel3D::MapConditionNames(const std::string& text,
