@@ -2,9 +2,10 @@
 // plainly in double precision: for every emergent plane wave, the grating equation gives each
 // order's incident direction, the incident field enters with its longitudinal part, is split into
 // s and p about the incident and the diffracted direction, scaled by the order's amplitude and the
-// mapping's weight, and leaves in the emergent frame. The incident spectrum is that of a field of
-// a few pixels, which the sampler takes exactly between its samples, so that the comparison sees
-// the order arithmetic alone.
+// mapping's weight (a transmitted order near grazing with the mean of its cosine's inverse root
+// over the emergent wave's cell), and leaves in the emergent frame. The incident spectrum is that
+// of a field of a few pixels, which the sampler takes exactly between its samples, so that the
+// comparison sees the order arithmetic alone.
 //
 // The element computes in single precision, so each order may differ by about 2e-6 of its size,
 // times the condition of its directions: near grazing an order's cosine comes from
