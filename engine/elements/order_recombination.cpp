@@ -31,6 +31,7 @@ struct EmergentWave {
   float r = 0;                   // |gz| / w, the mapping's factor
   float ad = 0, bd = 0, cd = 1;  // its direction in the medium of the orders
   int kmin = 1, kmax = 0;        // the orders along Y' that may feed it
+  float cellDu = 0, cellDv = 0;  // the emergent spectral mesh's spacing (its cell)
   const SpectrumSampler* sample = nullptr;
 };
 
@@ -47,6 +48,9 @@ struct WaveLanes {
   F turnY[3];    // SIGN (V x Y'')
   F vx, vy;      // V.X'', V.Y''
   F scale;       // |gz|/w and the entry and exit factors over sqrt(F |cd|)
+  // Half the emergent cell's span carried onto the incident direction (CellSpan), which the
+  // grating equation shifts alike for every order.
+  F cell[4];
   IntLanesOf<F> kmin, kmax;
   int kLow = 0, kHigh = -1;  // the orders of all the lanes
   ComplexLanes<F> sumX, sumY;
@@ -187,6 +191,16 @@ struct OrderTrace {
   void AlongOrderLanes(const WaveLanes<F>& w, const F (&dir)[3], F root, IntLanesOf<F> along,
                        F (&a)[4]) const;
 
+  // The factor that gives a transmitted order of incident direction (aInc, bInc, c) in the
+  // grating frame the mean of its c^(-1/2) over the emergent wave's spectral cell
+  // (GrazingCellRootFactor), 1 in reflection; `cell` is half the cell's span along u and v carried
+  // onto aInc and bInc (CellSpan).
+  float CellRootFactor(float aInc, float bInc, float c, const float (&cell)[4]) const;
+  // d(aInc, bInc)/du times half the cell's width along u (cell[0], cell[1]), likewise along v
+  // (cell[2], cell[3]), for the emergent wave (u, v, w) of the emergent frame, the incident
+  // direction's components `toIncident` times the orders' ones.
+  void CellSpan(const EmergentWave& wave, float toIncident, float (&cell)[4]) const;
+
   // The field E'' (grating components) of order (k, l) fed by the incident field E', given the
   // incident direction U in the medium of incidence and the diffracted direction V; the weight
   // may take the scalar orders' obliquity factor.
@@ -232,6 +246,26 @@ void OrderTrace::Diffract(int k, int l, const Vec3f& U, const Vec3f& V, const Fi
   const Complex a = Times(ck * sign, es) * norm, b = Times(ck, ep) * norm;
   ox = a * s[0] + b * (d * V[0] - U[0]);
   oy = a * s[1] + b * (d * V[1] - U[1]);
+}
+
+void OrderTrace::CellSpan(const EmergentWave& wave, float toIncident, float (&cell)[4]) const {
+  const float du = 0.5f * wave.cellDu, dv = 0.5f * wave.cellDv, perW = 1.0f / wave.w;
+  for (int a = 0; a < 2; ++a) {
+    const float byU = m[a][0] - m[a][2] * wave.u * perW;
+    const float byV = m[a][1] - m[a][2] * wave.v * perW;
+    cell[a] = byU * du * toIncident;
+    cell[2 + a] = byV * dv * toIncident;
+  }
+}
+
+float OrderTrace::CellRootFactor(float aInc, float bInc, float c, const float (&cell)[4]) const {
+  if (setup.reflection) return 1.0f;
+  const float rho2 = aInc * aInc + bInc * bInc;
+  const float spread =
+      std::fabs(aInc * cell[0] + bInc * cell[1]) + std::fabs(aInc * cell[2] + bInc * cell[3]);
+  // c^2 < 6 h, that is c^4 rho^2 < 36 (h rho)^2, without the root.
+  if (!(c * c * (c * c) * rho2 < 36.0f * spread * spread)) return 1.0f;
+  return GrazingCellRootFactor(c, spread / std::sqrt(rho2));
 }
 
 bool OrderTrace::Prepare(float u, float v, float w, EmergentWave& wave) const {
@@ -303,6 +337,13 @@ IncidentSample OrderTrace::Gather(const EmergentWave& wave) const {
   const float envScale = spectrumIn ? s.ninc / nviron : 1.0f;
   const Vec3f V = {ad, bd, cd};
   Complex sumX{}, sumY{};
+  // Each order's incident direction moves with the emergent one as (ad, bd)/F (over the
+  // environment's scale with a compressed spectrum, which is left as it was).
+  float cell[4];
+  const bool cellMean = orders.file == nullptr && !spectrumIn;
+  if (cellMean) {
+    CellSpan(wave, (s.decompress == Spread::kSpectrum ? s.nemerg / nd : 1.0f) / s.F, cell);
+  }
   for (int k = wave.kmin; k <= wave.kmax; ++k) {
     const float bF = bd - static_cast<float>(k) / s.PERYD;
     const float bInc = bF / s.F;
@@ -342,6 +383,7 @@ IncidentSample OrderTrace::Gather(const EmergentWave& wave) const {
       }
       Complex ox, oy;
       Diffract(k, l, {aInc, bInc, cInc}, V, in, ox, oy, weight);
+      if (cellMean) weight *= CellRootFactor(aInc, bInc, cInc, cell);
       Complex oz = -(ad * ox + bd * oy) / cd;
       const InterfaceKind exit = s.reflection ? s.surf1 : s.surf2;
       if (s.decompress == Spread::kBeam) {
@@ -367,6 +409,9 @@ void OrderTrace::StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& 
   for (int i = 0; i < L::kCount; ++i) {
     // Lanes beyond `count` take no order.
     const EmergentWave wave = i < count ? waves[i] : EmergentWave{};
+    float cell[4];
+    CellSpan(wave, 1.0f / setup.F, cell);
+    for (int j = 0; j < 4; ++j) w.cell[j][i] = cell[j];
     w.ad[i] = wave.ad;
     w.bd[i] = wave.bd;
     w.cd[i] = wave.cd;
@@ -544,6 +589,25 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, const Locat
             ws * (sY * px - qY * s[0])};
   const I alongV = s2 <= L::Broadcast(1e-8f);
   if (L::Any(live & alongV)) AlongOrderLanes(w, o.dir, root, alongV, a);
+  if (!setup.reflection) {
+    // The cell's mean of c^(-1/2) near the light cone, lane by lane where it differs.
+    // CellRootFactor's test of the lanes at once, in the same operations: only those near the
+    // cone are taken one by one.
+    const F bInc =
+        w.bdF - L::Broadcast(orderShift[static_cast<std::size_t>(k + orders.grooves->N())]);
+    const F rho2 = w.aInc * w.aInc + bInc * bInc;
+    const F spread =
+        Abs(w.aInc * w.cell[0] + bInc * w.cell[1]) + Abs(w.aInc * w.cell[2] + bInc * w.cell[3]);
+    const I near = live & (c * c * (c * c) * rho2 < L::Broadcast(36.0f) * spread * spread);
+    for (int i = 0; L::Any(near) && i < L::kCount; ++i) {
+      if (near[i] == 0) continue;
+      const float cell[4] = {w.cell[0][i], w.cell[1][i], w.cell[2][i], w.cell[3][i]};
+      const float factor = CellRootFactor(w.aInc[i], bInc[i], c[i], cell);
+      if (factor != 1.0f) {
+        for (F& x : a) x[i] *= factor;
+      }
+    }
+  }
   const Complex ck = (*orders.grooves)(k);
   const ComplexLanes<F> toX = a[0] * ex + a[1] * ey, toY = a[2] * ex + a[3] * ey;
   lanes.sumX = Select(live, lanes.sumX + Times(ck, toX), lanes.sumX);
@@ -801,12 +865,12 @@ struct GratingWaves {
 
   bool Start(float u, float v, float w, const SpectrumSampler& sample, Slot& slot) const {
     slot.sample = &sample;
-    if (!trace.lanes || !trace.preparedInLanes) return trace.Prepare(u, v, w, slot);
-    // Prepared side by side in GatherLanes.
+    // The wave's direction, which its cell's span (CellSpan) reads.
     slot.u = u;
     slot.v = v;
     slot.w = w;
-    return true;
+    // Prepared side by side in GatherLanes, or here.
+    return !trace.lanes || !trace.preparedInLanes ? trace.Prepare(u, v, w, slot) : true;
   }
   void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
     if (trace.lanes) {

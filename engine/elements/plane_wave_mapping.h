@@ -240,6 +240,37 @@ inline float GrazingCellFactor(float cosine, float halfWidth) {
   return static_cast<float>(mean * c);
 }
 
+// The factor that turns c^(-1/2) at a pixel into its mean over the pixel's spectral cell, where a
+// plane wave of cosine c = sqrt(1 - rho^2) takes an amplitude that grows as c^(-1/2) towards the
+// light cone (a refraction that keeps each wave's power along the normal, whose sqrt(c_in/c_out)
+// meets the incident longitudinal part's 1/c): integrable across the cone's edge, but its value a
+// hair inside it is not the cell's mean. With rho = sin(theta) and theta = pi/2 - phi^2 the mean
+// over the radii rho - h to min(rho + h, 1), the part past the cone holding no wave, is the
+// integral of 2 phi sqrt(sin(phi^2)) d phi over 2h, smooth enough for eight Gauss points. Taken
+// for the cells within three half widths of the cone (c^2 < 6 h), as GrazingCellFactor.
+inline float GrazingCellRootFactor(float cosine, float halfWidth) {
+  const double c = cosine, h = halfWidth;
+  if (!(h > 0) || !(c > 0) || c * c >= 6 * h) return 1.0f;
+  const double rho = std::sqrt(std::max(0.0, (1 - c) * (1 + c)));
+  const double halfPi = 1.5707963267948966;
+  const double phiHigh = std::sqrt(halfPi - std::asin(std::max(rho - h, 0.0)));
+  const double phiLow = std::sqrt(std::max(0.0, halfPi - std::asin(std::min(rho + h, 1.0))));
+  static constexpr double kNodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                       0.9602898564975363};
+  static constexpr double kWeights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                         0.1012285362903763};
+  const double mid = 0.5 * (phiHigh + phiLow), half = 0.5 * (phiHigh - phiLow);
+  double integral = 0;
+  for (int i = 0; i < 4; ++i) {
+    for (const double side : {-1.0, 1.0}) {
+      const double phi = mid + side * half * kNodes[i];
+      integral += kWeights[i] * 2 * phi * std::sqrt(std::sin(phi * phi));
+    }
+  }
+  integral *= half;
+  return static_cast<float>(integral / (2 * h) * std::sqrt(c));
+}
+
 // Whether a reflection carries the Nyquist column (first) and row (second) of the incident
 // spectral mesh onto the emergent one's (MapEmergentSpectrumInBatches then splits them between
 // -u_N and +u_N, -v_N and +v_N): the plane wave k leaves as its mirror image k - 2 (k.N) N, and
@@ -418,6 +449,10 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
           if (!element.Start(u, v, w, sample, slots[count])) return;
           if constexpr (requires { slots[0].cellReach; }) {
             slots[count].cellReach = CellRadialHalfWidth(u, v, spacing.DX, spacing.DY);
+          }
+          if constexpr (requires { slots[0].cellDu; }) {
+            slots[count].cellDu = spacing.DX;
+            slots[count].cellDv = spacing.DY;
           }
           parts[count] = part;
           columns[count++] = j;

@@ -277,8 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
                       .theta = 14,
                       .z = 3}},
         // GRAT T at 25 degrees, distance 6, of a beam w 14 px the left edge cuts half a radius
-        // from its centre on 135 x 96 points of 0.4, p-polarized: 1.32e-4 on the far side, where
-        // the exact sum leaves 8.6e-5 and the allowance is 1.02e-4.
+        // from its centre on 135 x 96 points of 0.4, p-polarized: 1.32e-4 on the far side with
+        // each grazing wave's c^(-1/2) taken at its pixel, 9.8e-5 with its cell's mean, where the
+        // exact sum leaves 8.6e-5 and the allowance is 1.02e-4.
         InProcessRow{"GratingCutBeamOnAFinerMeshCarriedSixWavelengthsAtTwentyFiveDegrees",
                      {.option = SceneOption::kGrat,
                       .nx = 135,
@@ -288,11 +289,11 @@ INSTANTIATE_TEST_SUITE_P(
                       .w = 5.6,
                       .bx = -23.8,
                       .theta = 25,
-                      .z = 6},
-                     kOpenGratingGrazingFloor},
+                      .z = 6}},
         // GRAT T at 18 degrees, distance 1, of a beam w 5.2 the upper edge cuts half a radius
         // from its centre on 96 x 136 points of 0.4, polarized along Y (the far-side property
-        // drew it, shrunk): 1.01e-4 on the far side (y < 1.2), where the exact sum leaves 6.1e-5
+        // drew it, shrunk): 1.01e-4 on the far side (y < 1.2) with each grazing wave's c^(-1/2)
+        // taken at its pixel, 6.2e-5 with its cell's mean, where the exact sum leaves 6.1e-5
         // (6.6e-5 on a grid twice as fine along Y) and 9.3e-5 is allowed; MLYR T of the scene
         // 3.2e-5, the sum 2.8e-5 to 3.2e-5.
         InProcessRow{"GratingBeamCutAlongYOnAFinerMeshCarriedOneWavelengthAtEighteenDegrees",
@@ -306,12 +307,12 @@ INSTANTIATE_TEST_SUITE_P(
                       .by = 24.2,
                       .polarization = 's',
                       .theta = 18,
-                      .z = 1},
-                     kOpenGratingGrazingFloor},
+                      .z = 1}},
         // GRAT T at normal incidence, distance 0, of a beam w 4.12 the upper edge cuts half a
         // radius from its centre on 96 x 130 points of 0.4, polarized along Y (the far-side
-        // property drew it, shrunk): 1.79e-4 on the far side (y < 7.5), where the exact sum
-        // leaves 7.3e-5 to 7.8e-5 and 1.77e-4 is allowed; MLYR T of the scene 3.65e-5.
+        // property drew it, shrunk): 1.79e-4 on the far side (y < 7.5) with each grazing wave's
+        // c^(-1/2) taken at its pixel, 7.4e-5 with its cell's mean, where the exact sum leaves
+        // 7.3e-5 to 7.8e-5 and 1.77e-4 is allowed; MLYR T of the scene 3.65e-5.
         InProcessRow{"GratingBeamCutAlongYOnAFinerMeshAtNormalIncidence",
                      {.option = SceneOption::kGrat,
                       .nx = 96,
@@ -321,8 +322,22 @@ INSTANTIATE_TEST_SUITE_P(
                       .w = 4.12,
                       .bx = -3.838,
                       .by = 23.54,
-                      .polarization = 's'},
-                     kOpenGratingGrazingFloor}),
+                      .polarization = 's'}},
+        // GRAT T at 40 degrees, distance 24, of a beam w 12 px the left edge cuts on 160 x 96
+        // points of half a wavelength, p-polarized: 2.97e-4 on the far side (3.11e-4 with the
+        // grazing waves' c^(-1/2) at their pixels), where 1.49e-4 is allowed.
+        InProcessRow{
+            "GratingCutBeamOnAHalfWavelengthMeshCarriedTwentyFourWavelengthsAtFortyDegrees",
+            {.option = SceneOption::kGrat,
+             .nx = 160,
+             .ny = 96,
+             .dx = 0.5,
+             .beam = BeamKind::kCutGaussian,
+             .w = 6,
+             .bx = -37.5,
+             .theta = 40,
+             .z = 24},
+            kOpenGratingGrazingFloor}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The two exact sums of a refraction, over the incident directions (band_limited_tilt.h) and over

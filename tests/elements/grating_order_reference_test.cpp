@@ -2,9 +2,10 @@
 // plainly in double precision: for every emergent plane wave, the grating equation gives each
 // order's incident direction, the incident field enters with its longitudinal part, is split into
 // s and p about the incident and the diffracted direction, scaled by the order's amplitude and the
-// mapping's weight, and leaves in the emergent frame. The incident spectrum is that of a field of
-// a few pixels, which the sampler takes exactly between its samples, so that the comparison sees
-// the order arithmetic alone.
+// mapping's weight (a transmitted order near grazing with the mean of its cosine's inverse root
+// over the emergent wave's cell), and leaves in the emergent frame. The incident spectrum is that
+// of a field of a few pixels, which the sampler takes exactly between its samples, so that the
+// comparison sees the order arithmetic alone.
 //
 // The element computes in single precision, so each order may differ by about 2e-6 of its size,
 // times the condition of its directions: near grazing an order's cosine comes from
@@ -110,6 +111,21 @@ struct Reference {
   int grazing = 0;  // orders taken with a cosine below 0.1
 };
 
+// The mean of (1 - r^2)^(-1/4) over the radii [rho - h, rho + h], none past 1, by the midpoint
+// rule after r = 1 - s^4, which leaves the smooth 4 s^2 (2 - s^4)^(-1/4).
+double RootMeanOverCell(double rho, double h) {
+  const double a = std::max(rho - h, 0.0), b = std::min(rho + h, 1.0);
+  const double sLow = std::pow(1 - b, 0.25), sHigh = std::pow(1 - a, 0.25);
+  constexpr int kSteps = 4000;
+  const double step = (sHigh - sLow) / kSteps;
+  double sum = 0;
+  for (int i = 0; i < kSteps; ++i) {
+    const double s = sLow + (i + 0.5) * step;
+    sum += 4 * s * s / std::pow(2 - s * s * s * s, 0.25);
+  }
+  return sum * step / (2 * h);
+}
+
 Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const MESH& mesh, double u,
                         double v, double w, const std::array<bool, 2>& folds) {
   Reference ref;
@@ -138,6 +154,15 @@ Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const M
   // not. So may one on the Nyquist line.
   const double bandMargin = 2 * kOnBandLimitedSample * mesh.DX;
   const double pastX = folds[0] ? mesh.DX : 0, pastY = folds[1] ? mesh.DY : 0;
+  // How the grating direction moves across the emergent wave's cell: its derivatives along u
+  // and v (w following on the unit sphere) times half the cell's widths.
+  const auto across = [&](int axis, double half) {
+    const V3 a = Vec(axis == 0 ? e.x : e.y), z = Vec(e.z);
+    const double along = axis == 0 ? u : v;
+    return V3{half * (Dot(a, gx) - Dot(z, gx) * along / w),
+              half * (Dot(a, gy) - Dot(z, gy) * along / w), 0};
+  };
+  const V3 acrossU = across(0, 0.5 * mesh.DX), acrossV = across(1, 0.5 * mesh.DY);
   for (int k = -orders.N(); k <= orders.N(); ++k) {
     // The grating equation, in the medium of incidence.
     const double alpha = V[0] / F, beta = (V[1] - k / double{c.PERYD}) / F;
@@ -184,7 +209,19 @@ Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const M
     }
     // The mapping's weight: the incident pixel's obliquity, the emergent one's, the order's.
     const double r = std::fabs(V[2]) / w;
-    const double weight = D[2] / gamma * r * std::sqrt(std::fabs(gamma / V[2]) / F) * exit;
+    double weight = D[2] / gamma * r * std::sqrt(std::fabs(gamma / V[2]) / F) * exit;
+    if (!c.reflection) {
+      // A transmitted order near the cone takes the mean of its gamma^(-1/2) over the emergent
+      // wave's cell: the radius sqrt(alpha^2 + beta^2) across it, half its spread either side
+      // (alpha and beta move as the emergent direction over F).
+      const double h = (std::fabs(alpha * acrossU[0] + beta * acrossU[1]) +
+                        std::fabs(alpha * acrossV[0] + beta * acrossV[1])) /
+                       (F * std::hypot(alpha, beta));
+      const double rho = std::hypot(alpha, beta);
+      // Where the cell meets the cone's three half widths a rounding decides.
+      if (std::fabs(t - 6 * h) < 1e-2 * 6 * h) ref.clear = false;
+      if (t < 6 * h) weight *= RootMeanOverCell(rho, h) * std::sqrt(gamma);
+    }
     const C addX = weight * Dot(toX, out), addY = weight * Dot(toY, out);
     ref.x += addX;
     ref.y += addY;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/beam_context.h"
+#include "tests/support/property.h"
 
 namespace lumavert::testing {
 namespace {
@@ -115,6 +116,48 @@ INSTANTIATE_TEST_SUITE_P(Meshes, EmergentRows,
                                            RowCase{"RowsShorterThanARegister", 3, 5, 2.0f, 2.1f},
                                            RowCase{"OneRowOnePixel", 1, 1, 0.5f, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The integral of (1 - r^2)^(-1/4) over [a, b] within [0, 1], by the midpoint rule after
+// r = 1 - s^4, which leaves the smooth 4 s^2 (2 - s^4)^(-1/4).
+double RootMeanIntegral(double a, double b) {
+  const double sLow = std::pow(1 - b, 0.25), sHigh = std::pow(1 - a, 0.25);
+  constexpr int kSteps = 20000;
+  const double step = (sHigh - sLow) / kSteps;
+  double sum = 0;
+  for (int i = 0; i < kSteps; ++i) {
+    const double s = sLow + (i + 0.5) * step;
+    sum += 4 * s * s / std::pow(2 - s * s * s * s, 0.25);
+  }
+  return sum * step;
+}
+
+// A cell that spans the radii 0 to 1.2 holds the whole of (1 - r^2)^(-1/4) from 0 to 1, half
+// the beta function B(1/2, 3/4), over its width 1.2.
+TEST(GrazingCellRoot, ACellOverTheWholeRadiusTakesTheBetaFunction) {
+  const double half = 0.5 * std::tgamma(0.5) * std::tgamma(0.75) / std::tgamma(1.25);
+  EXPECT_NEAR(GrazingCellRootFactor(0.8f, 0.6f), std::sqrt(0.8) * half / 1.2, 2e-6);
+}
+
+// The factor turns a pixel's c^(-1/2) into the mean of (1 - r^2)^(-1/4) over the radii its cell
+// spans (none past the cone), for the cells within three half widths of the cone, and leaves the
+// others' alone.
+TEST(GrazingCellRootProperties, IsTheCellsMeanOverThePixelsValue) {
+  lumavert::test::CheckProperty(100, [] {
+    const double h = std::pow(10.0, -*rc::gen::inRange(10, 40) / 10.0);
+    const double rho = 1 - h * *rc::gen::inRange(1, 400) / 100.0;
+    const float c = static_cast<float>(std::sqrt((1 - rho) * (1 + rho)));
+    RC_LOG() << "cosine " << c << ", half width " << h << "\n";
+    const float factor = GrazingCellRootFactor(c, static_cast<float>(h));
+    if (double{c} * c >= 6 * static_cast<float>(h)) {
+      RC_ASSERT(factor == 1.0f);
+      return;
+    }
+    const double cf = c, hf = static_cast<float>(h);
+    const double r = std::sqrt(std::max(0.0, (1 - cf) * (1 + cf)));
+    const double mean = RootMeanIntegral(std::max(r - hf, 0.0), std::min(r + hf, 1.0)) / (2 * hf);
+    RC_ASSERT(std::abs(factor - mean * std::sqrt(cf)) <= 2e-6 * mean * std::sqrt(cf));
+  });
+}
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace

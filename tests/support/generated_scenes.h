@@ -720,30 +720,15 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
 
 // The faults the properties found that another change mends; their rows wait for it and the
 // generators leave their scenes out (tests/support/open_rows.h), unless LUMAVERT_OPEN_ROWS=1.
-// GRAT T of a beam the mesh's edge cuts, on a mesh of half a wavelength or finer: the engine leaves
-// a floor on the far side that the exact sum over the emergent directions does not (MLYR T of the
-// same scenes follows the sum within 10 %), more than the far side allows; on a mesh of half a
-// wavelength the sum itself outgrows the allowance at long distances.
+// GRAT T of a beam the mesh's edge cuts, on a mesh of half a wavelength, carried: the far side
+// grows with the distance past the allowance, the exact sum over the emergent directions too.
 inline constexpr const char* kOpenGratingGrazingFloor =
-    "GRAT T of a beam the mesh's edge cuts on a mesh of half a wavelength or finer: the far side "
-    "holds a floor the exact band-limited sum does not, at normal incidence too (w 4.12 cut half "
-    "a radius from its centre by the upper edge on 96 x 130 points of 0.4, polarized along Y, "
-    "distance 0: 1.79e-4 where the sum leaves 7.3e-5 to 7.8e-5 and 1.77e-4 is allowed; MLYR T "
-    "3.65e-5, the sum 3.7e-5); polarized along "
-    "the cut's axis (p cut along X: w 14 px "
-    "cut half a radius from its centre by the left edge on 135 x 96 points of 0.4, 25 degrees, "
-    "distance 6: 1.32e-4 of the power where the sum over the emergent directions leaves 8.6e-5, "
-    "8.4e-5 on a grid twice as fine, and GrazingWaveShelf allows 1.02e-4; over the far end 3e-6 "
-    "per glass wavelength where the sum has 3e-7; the same at NDIM 512, so not the landing "
-    "budget; MLYR T of the scene: 9.1e-5, the sum 8.4e-5; s cut along Y: w 5.2 cut half a radius "
-    "from its centre by the upper edge on 96 x 136 points of 0.4, 18 degrees, distance 1: 1.01e-4 "
-    "where the sum leaves 6.1e-5 to 6.6e-5 and 9.3e-5 is allowed; MLYR T 3.2e-5, the sum 2.8e-5 "
-    "to 3.2e-5); on a mesh of half a wavelength the band's edge holds no grazing wave, but GRAT "
-    "T's far side still grows with the distance past the allowance, the exact sum's too (w 12 px "
-    "cut half a radius from its centre by the left edge on 160 x 96 points, p, 40 degrees, "
-    "distance 24: the sum 1.37e-4, the engine 1.68e-4, allowed 1.15e-4); the grazing waves' "
-    "longitudinal field "
-    "taken as 1/c at the pixel, not its cell's mean, is the likely cause (not settled)";
+    "GRAT T of a beam the mesh's edge cuts on a mesh of half a wavelength, carried: the band's "
+    "edge holds no grazing wave there, but the far side grows with the distance past the "
+    "allowance, the exact sum's too (w 12 px cut half a radius from its centre by the left edge "
+    "on 160 x 96 points, p, 40 degrees, distance 24: the sum 1.37e-4, the engine 1.68e-4, "
+    "allowed 1.15e-4; the beam w 6 at -37.5 of the same mesh: the engine 2.97e-4 where 1.49e-4 "
+    "is allowed, the sum not taken); the cause was not looked for";
 // Open faults the properties drew that the generators still draw (their rows wait).
 // MIRR off normal incidence of a beam the mesh's edge cuts, on a mesh of half a wavelength: the
 // far side holds a little more than 1e-5 (found about once in 1,000 far-side cases).
@@ -770,7 +755,7 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
   // CSYS T, MLYR T and GRAT T of a beam cut by the mesh's upper or lower edge, moved along X, are
   // drawn: the exact band-limited reference judges their twins (ExactTwinHolds).
-  if (s.option == SceneOption::kGrat && cut && s.dx <= 0.5) {
+  if (s.option == SceneOption::kGrat && cut && s.dx == 0.5 && s.z > 0) {
     return kOpenGratingGrazingFloor;
   }
   // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
