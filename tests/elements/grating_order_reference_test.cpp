@@ -29,6 +29,7 @@
 #include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "tests/elements/grating_test_setup.h"
+#include "tests/support/band_limited_sums.h"
 #include "tests/support/beam_context.h"
 
 namespace lumavert::testing {
@@ -111,19 +112,10 @@ struct Reference {
   int grazing = 0;  // orders taken with a cosine below 0.1
 };
 
-// The mean of (1 - r^2)^(-1/4) over the radii [rho - h, rho + h], none past 1, by the midpoint
-// rule after r = 1 - s^4, which leaves the smooth 4 s^2 (2 - s^4)^(-1/4).
+// The mean of (1 - r^2)^(-1/4) over the radii [rho - h, rho + h], none past 1.
 double RootMeanOverCell(double rho, double h) {
-  const double a = std::max(rho - h, 0.0), b = std::min(rho + h, 1.0);
-  const double sLow = std::pow(1 - b, 0.25), sHigh = std::pow(1 - a, 0.25);
-  constexpr int kSteps = 4000;
-  const double step = (sHigh - sLow) / kSteps;
-  double sum = 0;
-  for (int i = 0; i < kSteps; ++i) {
-    const double s = sLow + (i + 0.5) * step;
-    sum += 4 * s * s / std::pow(2 - s * s * s * s, 0.25);
-  }
-  return sum * step / (2 * h);
+  return lumavert::testing::RootMeanIntegral(std::max(rho - h, 0.0), std::min(rho + h, 1.0), 4000) /
+         (2 * h);
 }
 
 Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const MESH& mesh, double u,

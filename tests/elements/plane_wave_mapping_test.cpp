@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/band_limited_sums.h"
 #include "tests/support/beam_context.h"
 #include "tests/support/property.h"
 
@@ -117,20 +118,6 @@ INSTANTIATE_TEST_SUITE_P(Meshes, EmergentRows,
                                            RowCase{"OneRowOnePixel", 1, 1, 0.5f, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The integral of (1 - r^2)^(-1/4) over [a, b] within [0, 1], by the midpoint rule after
-// r = 1 - s^4, which leaves the smooth 4 s^2 (2 - s^4)^(-1/4).
-double RootMeanIntegral(double a, double b) {
-  const double sLow = std::pow(1 - b, 0.25), sHigh = std::pow(1 - a, 0.25);
-  constexpr int kSteps = 20000;
-  const double step = (sHigh - sLow) / kSteps;
-  double sum = 0;
-  for (int i = 0; i < kSteps; ++i) {
-    const double s = sLow + (i + 0.5) * step;
-    sum += 4 * s * s / std::pow(2 - s * s * s * s, 0.25);
-  }
-  return sum * step;
-}
-
 // A cell that spans the radii 0 to 1.2 holds the whole of (1 - r^2)^(-1/4) from 0 to 1, half
 // the beta function B(1/2, 3/4), over its width 1.2.
 TEST(GrazingCellRoot, ACellOverTheWholeRadiusTakesTheBetaFunction) {
@@ -154,7 +141,9 @@ TEST(GrazingCellRootProperties, IsTheCellsMeanOverThePixelsValue) {
     }
     const double cf = c, hf = static_cast<float>(h);
     const double r = std::sqrt(std::max(0.0, (1 - cf) * (1 + cf)));
-    const double mean = RootMeanIntegral(std::max(r - hf, 0.0), std::min(r + hf, 1.0)) / (2 * hf);
+    const double mean =
+        lumavert::testing::RootMeanIntegral(std::max(r - hf, 0.0), std::min(r + hf, 1.0), 20000) /
+        (2 * hf);
     RC_ASSERT(std::abs(factor - mean * std::sqrt(cf)) <= 2e-6 * mean * std::sqrt(cf));
   });
 }

@@ -599,4 +599,15 @@ std::vector<double> EmergentGridIntensity(const SampledField& f, const PlaneWave
       1.0);
 }
 
+double RootMeanIntegral(double a, double b, int steps) {
+  const double sLow = std::pow(1 - b, 0.25), sHigh = std::pow(1 - a, 0.25);
+  const double step = (sHigh - sLow) / steps;
+  double sum = 0;
+  for (int i = 0; i < steps; ++i) {
+    const double s = sLow + (i + 0.5) * step;
+    sum += 4 * s * s / std::pow(2 - s * s * s * s, 0.25);
+  }
+  return sum * step;
+}
+
 }  // namespace lumavert::testing

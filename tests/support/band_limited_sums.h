@@ -63,4 +63,9 @@ std::vector<double> EmergentGridIntensity(const SampledField& f, const PlaneWave
                                           int nyOut, double dxOut, double dyOut, double z,
                                           int finerX, int finerY);
 
+// The integral of (1 - r^2)^(-1/4) over [a, b] within [0, 1], the radii of a cell: over the
+// cell's width, the mean of the c^(-1/2) a transmitted grating order takes near grazing. By the
+// midpoint rule in `steps` steps after r = 1 - s^4, which leaves the smooth 4 s^2 (2 - s^4)^(-1/4).
+double RootMeanIntegral(double a, double b, int steps);
+
 }  // namespace lumavert::testing
