@@ -1631,6 +1631,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {{8, "note1x"}, {21, "note0x"}, {22, "note2x"}}},
         // Replays of the edit-sequence property's counterexamples found on the three branches
         // merged here (each on a tree without the others' changes).
+        // The demo: cuts and pastes leave BEAM with its key and type lines and the lens's key word
+        // broken, a word typed on the lens head's $-line, a character deleted in the header:
+        // BEAM's missing lines come back at its end, above the lens's head, so the word (still
+        // in that head) ends below LMAX,LMAY.
         SequenceCase{"WordOnADollarLineAmongPastesThenDeleteInTheHeadAbove",
                      "FrontEnd",
                      "",
@@ -1643,6 +1647,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kTypeAt, 33, 0, 0, "word000d"},
                       {Step::kDelete, 26, 0, 0}},
                      "LMAX,LMAY"},
+        // The mirror example with two remarks in MIRR's block: Return and a word below NMAX,NMAY,
+        // then the ':' of LMAX,LMAY deleted: the word stays below NMAX,NMAY, above the broken
+        // line and the line written anew behind it.
         SequenceCase{"MirrorWordBelowMeshPointsThenMeshLengthColonDeleted",
                      "Reference_MIRRflatmirror_1",
                      "",
@@ -1652,6 +1659,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{19, "note0x"}, {20, "note1x"}},
                      "word000t"},
+        // The recorded file with a remark in BEAM's block: cuts and pastes around BEAM's key word
+        // broken by a Delete, Save: the file holds the view (it held other lines).
         SequenceCase{"RecordedCutsAndPastesAroundABrokenKeyWordThenSaved",
                      "RecordedByTheEngine",
                      "",
@@ -1667,6 +1676,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{30, "note0x"}}},
+        // The toric-lens example with a remark in the header: the same class, Save.
         SequenceCase{"ToricCutsAroundABrokenKeyWordPastedHigherAndSaved",
                      "Reference_TRNGtoricringlens_1",
                      "",
@@ -1680,6 +1690,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{4, "note0x"}}},
+        // PLOT: a line cut, a remark below NMAX,NMAY, a character deleted, the line pasted twice:
+        // the remark stays below NMAX,NMAY (it ended below LMAX,LMAY).
         SequenceCase{"PlotRemarkBelowMeshPointsThenPastesAboveAndBelow",
                      "Reference_PLOTplotthedistribution_1",
                      "",
@@ -1689,6 +1701,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 36},
                       {Step::kPasteBefore, 21}},
                      "NMAX,NMAY"},
+        // The defocus scan with remarks: a lens cut and pasted twice, a word typed below the
+        // measurement's key line, a character of that line deleted: the word stays below it.
         SequenceCase{"DefocusScanPastedTwiceThenWordAndDeleteBelow",
                      "Reference_Adefocusscan_1",
                      "",
@@ -1702,6 +1716,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{18, "note0x"}, {36, "note1x"}, {37, "note2x"}, {38, "note3x"}},
                      "word000t"},
+        // A grating example: remarks and a word in BEAM's block, cuts, pastes and Deletes: BEAM's
+        // missing last lines come back behind the remark below Aberrations.
         SequenceCase{"GratingRemarksWordCutsPastesAndDeletes",
                      "Reference_GRATsordersandexamples_1",
                      "",
@@ -1719,6 +1735,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {},
                      "word002r"},
+        // Polarization 2 with a remark in BEAM's block: a word below the type line, lines cut,
+        // BEAM's key line broken by a Delete in column 1: the word stays below the type line.
         SequenceCase{"PolarizationWordTypedThenLinesCutAndDeleteAbove",
                      "Reference_Polarization_2",
                      "",
@@ -1730,6 +1748,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{4, "note0x"}},
                      "word000t"},
+        // Polarization 2: BEAM's key word broken, its head (or its key line alone, below) cut and
+        // pasted higher, Save: the file holds the view while the key line names no model.
         SequenceCase{"PolarizationKeyWordBrokenHeadCutAndPastedBackAndSaved",
                      "Reference_Polarization_2",
                      "",
@@ -1744,6 +1764,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 23, 24},
                       {Step::kPasteBefore, 21},
                       {Step::kSave, 0}}},
+        // PROP 2 with three remarks: a key word broken among cuts and a paste, another view's
+        // change, Save: the file holds the view and every remark.
         SequenceCase{"PropKeyWordBrokenLinesPastedHigherThenAnotherViewsChangeAndSaved",
                      "Reference_PROPpropagateintheenvironment_2",
                      "",
@@ -1757,6 +1779,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{30, "note0x"}, {31, "note1x"}, {32, "note2x"}}},
+        // The split lens with three remarks: a remark, a word on a $-line, cuts, a key word broken,
+        // Save: the file holds the view.
         SequenceCase{"SplitLensWordAndRemarkThenKeyWordBrokenAmongCutsAndSaved",
                      "Reference_SPLNsplitlens_1",
                      "",
@@ -1771,6 +1795,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{17, "note0x"}, {2, "note1x"}, {5, "note2x"}}},
+        // READ with three remarks: SAVE's last lines, READ and QUIT cut and pasted into BEAM's
+        // block: no remark leaves the view.
         SequenceCase{"ReadWithRemarksLinesCutAndPastedIntoTheBeam",
                      "Reference_READretrieveastoreddistribution_1",
                      "",
@@ -1779,6 +1805,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{2, "note0x"}, {17, "note1x"}, {18, "note2x"}}},
+        // The demo: two remarks in BEAM's head cut with its key line, the lens's key word broken,
+        // the lines pasted twice, another view and back.
         SequenceCase{"DemoRemarksBeamCutLensKeyBrokenPastedTwiceThenSwitch",
                      "FrontEnd",
                      "",
