@@ -369,6 +369,7 @@ struct SequenceCase {
   // Remarks of the file, each followed as a typed word: its line (from 1, in the file as opened)
   // and its word, inserted in this order.
   std::vector<std::pair<int, const char*>> fileRemarks = {};
+  const char* follow = "";  // the word `below` follows; "" for the first word typed
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
@@ -550,8 +551,9 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   for (const std::string& word : typed) EXPECT_NE(saved.find(word), std::string::npos) << word;
   if (*GetParam().below != '\0' && !typed.empty()) {
     const std::vector<std::string>& lines = view.Text().Lines();
+    const std::string followed = *GetParam().follow != '\0' ? GetParam().follow : typed.front();
     const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.find(typed.front()) != std::string::npos;
+      return l.find(followed) != std::string::npos;
     });
     ASSERT_NE(at, lines.end());
     // The last line above it that is no remark (nor empty: a cut may leave an empty line in a
@@ -1626,7 +1628,195 @@ INSTANTIATE_TEST_SUITE_P(
                      "Index of environment",
                      "",
                      "",
-                     {{8, "note1x"}, {21, "note0x"}, {22, "note2x"}}}),
+                     {{8, "note1x"}, {21, "note0x"}, {22, "note2x"}}},
+        // Replays of the edit-sequence property's counterexamples found on the three branches
+        // merged here (each on a tree without the others' changes).
+        // The demo: cuts and pastes leave BEAM with its key and type lines and the lens's key word
+        // broken, a word typed on the lens head's $-line, a character deleted in the header:
+        // BEAM's missing lines come back at its end, above the lens's head, so the word (still
+        // in that head) ends below LMAX,LMAY.
+        SequenceCase{"WordOnADollarLineAmongPastesThenDeleteInTheHeadAbove",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 48, 48},
+                      {Step::kPasteBefore, 43},
+                      {Step::kDelete, 42, 0, 26},
+                      {Step::kCutLines, 39, 42},
+                      {Step::kPasteBefore, 31},
+                      {Step::kCutLines, 47, 54},
+                      {Step::kTypeAt, 33, 0, 0, "word000d"},
+                      {Step::kDelete, 26, 0, 0}},
+                     "LMAX,LMAY"},
+        // The mirror example with two remarks in MIRR's block: Return and a word below NMAX,NMAY,
+        // then the ':' of LMAX,LMAY deleted: the word stays below NMAX,NMAY, above the broken
+        // line and the line written anew behind it.
+        SequenceCase{"MirrorWordBelowMeshPointsThenMeshLengthColonDeleted",
+                     "Reference_MIRRflatmirror_1",
+                     "",
+                     {{Step::kReturnAndType, 32, 0, 0, "word000t"}, {Step::kDelete, 34, 0, 24}},
+                     "NMAX,NMAY",
+                     "",
+                     "",
+                     {{19, "note0x"}, {20, "note1x"}},
+                     "word000t"},
+        // The recorded file with a remark in BEAM's block: cuts and pastes around BEAM's key word
+        // broken by a Delete, Save: the file holds the view (it held other lines).
+        SequenceCase{"RecordedCutsAndPastesAroundABrokenKeyWordThenSaved",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCutLines, 25, 25},
+                      {Step::kPasteBefore, 25},
+                      {Step::kCutLines, 21, 26},
+                      {Step::kPasteBefore, 27},
+                      {Step::kDelete, 30, 0, 26},
+                      {Step::kCutLines, 24, 30},
+                      {Step::kPasteBefore, 21},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{30, "note0x"}}},
+        // The toric-lens example with a remark in the header: the same class, Save.
+        SequenceCase{"ToricCutsAroundABrokenKeyWordPastedHigherAndSaved",
+                     "Reference_TRNGtoricringlens_1",
+                     "",
+                     {{Step::kCutLines, 21, 24},
+                      {Step::kCutLines, 21, 27},
+                      {Step::kDelete, 29, 0, 26},
+                      {Step::kCutLines, 24, 29},
+                      {Step::kPasteBefore, 21},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{4, "note0x"}}},
+        // PLOT: a line cut, a remark below NMAX,NMAY, a character deleted, the line pasted twice:
+        // the remark stays below NMAX,NMAY (it ended below LMAX,LMAY).
+        SequenceCase{"PlotRemarkBelowMeshPointsThenPastesAboveAndBelow",
+                     "Reference_PLOTplotthedistribution_1",
+                     "",
+                     {{Step::kCutLines, 23, 23},
+                      {Step::kInsertRemark, 33, 0, 0, "word000r"},
+                      {Step::kDelete, 22, 0, 0},
+                      {Step::kPasteBefore, 36},
+                      {Step::kPasteBefore, 21}},
+                     "NMAX,NMAY"},
+        // The defocus scan with remarks: a lens cut and pasted twice, a word typed below the
+        // measurement's key line, a character of that line deleted: the word stays below it.
+        SequenceCase{"DefocusScanPastedTwiceThenWordAndDeleteBelow",
+                     "Reference_Adefocusscan_1",
+                     "",
+                     {{Step::kCutLines, 41, 47},
+                      {Step::kPasteBefore, 41},
+                      {Step::kPasteBefore, 54},
+                      {Step::kReturnAndType, 53, 0, 0, "word000t"},
+                      {Step::kDelete, 53, 0, 0}},
+                     "Peak and FWHM",
+                     "",
+                     "",
+                     {{18, "note0x"}, {36, "note1x"}, {37, "note2x"}, {38, "note3x"}},
+                     "word000t"},
+        // A grating example: remarks and a word in BEAM's block, cuts, pastes and Deletes: BEAM's
+        // missing last lines come back behind the remark below Aberrations.
+        SequenceCase{"GratingRemarksWordCutsPastesAndDeletes",
+                     "Reference_GRATsordersandexamples_1",
+                     "",
+                     {{Step::kInsertRemark, 26, 0, 0, "word000r"},
+                      {Step::kReturnAndType, 25, 0, 0, "word001t"},
+                      {Step::kInsertRemark, 33, 0, 0, "word002r"},
+                      {Step::kCutLines, 37, 40},
+                      {Step::kDelete, 25, 0, 1},
+                      {Step::kPasteBefore, 34},
+                      {Step::kPasteBefore, 21},
+                      {Step::kCutLines, 55, 57},
+                      {Step::kDelete, 42, 0, 0}},
+                     "Aberrations",
+                     "",
+                     "",
+                     {},
+                     "word002r"},
+        // Polarization 2 with a remark in BEAM's block: a word below the type line, lines cut,
+        // BEAM's key line broken by a Delete in column 1: the word stays below the type line.
+        SequenceCase{"PolarizationWordTypedThenLinesCutAndDeleteAbove",
+                     "Reference_Polarization_2",
+                     "",
+                     {{Step::kReturnAndType, 26, 0, 0, "word000t"},
+                      {Step::kCutLines, 41, 42},
+                      {Step::kDelete, 24, 0, 0}},
+                     "Type: UB/SG/GG/LG/HG/LD",
+                     "",
+                     "",
+                     {{4, "note0x"}},
+                     "word000t"},
+        // Polarization 2: BEAM's key word broken, its head (or its key line alone, below) cut and
+        // pasted higher, Save: the file holds the view while the key line names no model.
+        SequenceCase{"PolarizationKeyWordBrokenHeadCutAndPastedBackAndSaved",
+                     "Reference_Polarization_2",
+                     "",
+                     {{Step::kDelete, 24, 0, 26},
+                      {Step::kCutLines, 21, 24},
+                      {Step::kPasteBefore, 21},
+                      {Step::kSave, 0}}},
+        SequenceCase{"PolarizationKeyWordBrokenKeyLineCutAndPastedHigherAndSaved",
+                     "Reference_Polarization_2",
+                     "",
+                     {{Step::kDelete, 24, 0, 26},
+                      {Step::kCutLines, 23, 24},
+                      {Step::kPasteBefore, 21},
+                      {Step::kSave, 0}}},
+        // PROP 2 with three remarks: a key word broken among cuts and a paste, another view's
+        // change, Save: the file holds the view and every remark.
+        SequenceCase{"PropKeyWordBrokenLinesPastedHigherThenAnotherViewsChangeAndSaved",
+                     "Reference_PROPpropagateintheenvironment_2",
+                     "",
+                     {{Step::kCutLines, 36, 39},
+                      {Step::kDelete, 46, 0, 26},
+                      {Step::kCutLines, 39, 46},
+                      {Step::kPasteBefore, 28},
+                      {Step::kOtherChange, 0},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{30, "note0x"}, {31, "note1x"}, {32, "note2x"}}},
+        // The split lens with three remarks: a remark, a word on a $-line, cuts, a key word broken,
+        // Save: the file holds the view.
+        SequenceCase{"SplitLensWordAndRemarkThenKeyWordBrokenAmongCutsAndSaved",
+                     "Reference_SPLNsplitlens_1",
+                     "",
+                     {{Step::kInsertRemark, 40, 0, 0, "word000r"},
+                      {Step::kTypeAt, 24, 0, 0, "word001d"},
+                      {Step::kCutLines, 26, 26},
+                      {Step::kCutLines, 43, 47},
+                      {Step::kDelete, 40, 0, 26},
+                      {Step::kCutLines, 41, 45},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{17, "note0x"}, {2, "note1x"}, {5, "note2x"}}},
+        // READ with three remarks: SAVE's last lines, READ and QUIT cut and pasted into BEAM's
+        // block: no remark leaves the view.
+        SequenceCase{"ReadWithRemarksLinesCutAndPastedIntoTheBeam",
+                     "Reference_READretrieveastoreddistribution_1",
+                     "",
+                     {{Step::kCutLines, 40, 47}, {Step::kPasteBefore, 26}},
+                     "",
+                     "",
+                     "",
+                     {{2, "note0x"}, {17, "note1x"}, {18, "note2x"}}},
+        // The demo: two remarks in BEAM's head cut with its key line, the lens's key word broken,
+        // the lines pasted twice, another view and back.
+        SequenceCase{"DemoRemarksBeamCutLensKeyBrokenPastedTwiceThenSwitch",
+                     "FrontEnd",
+                     "",
+                     {{Step::kInsertRemark, 26, 0, 0, "word000r"},
+                      {Step::kInsertRemark, 26, 0, 0, "word001r"},
+                      {Step::kCutLines, 26, 31},
+                      {Step::kDelete, 39, 0, 27},
+                      {Step::kPasteBefore, 43},
+                      {Step::kPasteBefore, 50},
+                      {Step::kSwitch, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
