@@ -1820,17 +1820,13 @@ INSTANTIATE_TEST_SUITE_P(
         // POLARIZATION example 2: BEAM's key line cut with the lines around it, a word typed in
         // front of the '$' line above QUIT, then QUIT's ':' deleted (the edit-sequence property's
         // counterexample): with no key line left, the trailer comes back behind the broken QUIT
-        // line with the typed line it held, which the view then shows twice.
+        // line, without the typed line it held, which the view shows once, where it was typed.
         SequenceCase{"WordAboveQuitThenQuitsColonDeletedWithNoKeyLineLeft",
                      "Reference_Polarization_2",
                      "",
                      {{Step::kCutLines, 22, 24},
                       {Step::kTypeAt, 38, 0, 0, "word000d"},
-                      {Step::kDelete, 40, 0, 24}},
-                     "",
-                     "a line typed above QUIT shown twice once QUIT's ':' is deleted while no key "
-                     "line is left: the trailer, the typed line with it, written anew behind the "
-                     "broken QUIT line"}),
+                      {Step::kDelete, 40, 0, 24}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -845,8 +845,17 @@ void CScriptSync::ReplaceTrailer(CScriptText& text, int first, int last) {
 }
 
 void CScriptSync::AppendTrailer(CScriptText& text) {
+  // The text holds no QUIT line: the trailer's own typed lines and remarks were cut with it, or
+  // stand above as the header's or a block's lines. Written anew, the trailer brings none back,
+  // so that no line the view shows is shown twice.
+  CCommandFileModel& commandFile = document_->GetCommandFile();
+  if (!commandFile.trailerLines.empty() || !commandFile.linesAfterQuit.empty()) {
+    commandFile.trailerLines.clear();
+    commandFile.linesAfterQuit.clear();
+    objectsChanged_ = true;
+  }
   CScriptText trailer;
-  document_->GetCommandFile().WriteTrailer(document_->GetObjects(), &trailer);
+  commandFile.WriteTrailer(document_->GetObjects(), &trailer);
   for (std::string& line : trailer.Lines()) text.Add(std::move(line));
   text.rewritten = 1;
 }
