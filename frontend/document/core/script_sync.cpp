@@ -430,17 +430,11 @@ bool CScriptSync::PairObjectsWithBlocks(CScriptText& text) {
     const BlockKey& block = all[b].block;
     const int start = text.FindBlockStart(block.keyLine);
     const int end = PairedBlockEnd(text, all, b, false);
-    CModel3D* model = document_->GetLibrary().FindModelForKey(block.key, block.subkey);
-    const bool unknownSubkey = model == nullptr;
-    if (unknownSubkey) model = AnyModelOfKey(block.key);
+    bool unknownSubkey = false;
+    CModel3D* model = ModelOfBlock(block.key, block.subkey, unknownSubkey);
     if (model == nullptr) continue;
-    model->wavelength = document_->wavelengthMm;
-    CMesh* object = objects.InsertNewObject(model, previous, previous == nullptr,
-                                            document_->GetCommandFile().objectDistance);
-    if (object == nullptr) {
-      LogMessage(kLogError, "Cannot create mesh.");
-      continue;
-    }
+    CMesh* object = InsertObjectOf(*model, previous);
+    if (object == nullptr) continue;
     LogMessage(kLogInfo, "Inserting " + object->objectName + " (" + block.key + " " + block.subkey +
                              ") while a key line names no model");
     all[b].object = object;
@@ -1002,6 +996,25 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
   return false;
 }
 
+CModel3D* CScriptSync::ModelOfBlock(const std::string& key, const std::string& subkey,
+                                    bool& unknownSubkey) {
+  CModel3D* model = document_->GetLibrary().FindModelForKey(key, subkey);
+  // A sub-key no model reads (typed over, or a line pasted between it and the key line): the
+  // block is the user's text all the same. It gets an object of its key, which keeps its own
+  // values while the block stays as typed, marked where its sub-key should stand.
+  unknownSubkey = model == nullptr;
+  if (unknownSubkey) model = AnyModelOfKey(key);
+  return model;
+}
+
+CMesh* CScriptSync::InsertObjectOf(CModel3D& model, CMesh* previous) {
+  model.wavelength = document_->wavelengthMm;
+  CMesh* object = document_->GetObjects().InsertNewObject(
+      &model, previous, previous == nullptr, document_->GetCommandFile().objectDistance);
+  if (object == nullptr) LogMessage(kLogError, "Cannot create mesh.");
+  return object;
+}
+
 CModel3D* CScriptSync::AnyModelOfKey(const std::string& key) {
   CModelLibrary& library = document_->GetLibrary();
   for (const auto& [entry, name] : library.GetKeyMap()) {
@@ -1155,24 +1168,15 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     if (!keys_->FindKeyLine(text, b, start, keyLine, end, 0, 1)) break;
     const std::string key = keys_->GetCurrentKey();
     const std::string subkey = keys_->GetCurrentSubkey();
-    CModel3D* model = document_->GetLibrary().FindModelForKey(key, subkey);
-    // A sub-key no model reads (typed over, or a line pasted between it and the key line): the
-    // block is the user's text all the same. It gets an object of its key, which keeps its own
-    // values while the block stays as typed, marked where its sub-key should stand.
-    const bool unknownSubkey = model == nullptr;
-    if (unknownSubkey) model = AnyModelOfKey(key);
+    bool unknownSubkey = false;
+    CModel3D* model = ModelOfBlock(key, subkey, unknownSubkey);
     if (model == nullptr) {
       LogMessage(kLogError, "Insert:" + key + " " + subkey + " unknown key or subkey.");
       DeleteBlockLines(text, b, 1);
       break;
     }
-    model->wavelength = document_->wavelengthMm;
-    CMesh* object = objects.InsertNewObject(model, previous, previous == nullptr,
-                                            document_->GetCommandFile().objectDistance);
-    if (object == nullptr) {
-      LogMessage(kLogError, "Cannot create mesh.");
-      break;
-    }
+    CMesh* object = InsertObjectOf(*model, previous);
+    if (object == nullptr) break;
     objectsChanged_ = true;
     if (firstNew < 0) firstNew = b;
     currentObject_ = object;

@@ -226,6 +226,12 @@ class CScriptSync {
   void KeepBlockAsTyped(CScriptText& text, CMesh& object, int start, int end);
   // The first model registered for `key` with some sub-key; none for a key without sub-keys.
   CModel3D* AnyModelOfKey(const std::string& key);
+  // The model that reads a block of `key` and `subkey`, or, where no model reads that sub-key
+  // (`unknownSubkey` set), any model of the key; none for a key no model reads.
+  CModel3D* ModelOfBlock(const std::string& key, const std::string& subkey, bool& unknownSubkey);
+  // A new object of `model` after `previous` (first where none), in the document's wavelength;
+  // none, said in the log, where it cannot be made.
+  CMesh* InsertObjectOf(CModel3D& model, CMesh* previous);
   // After objects were inserted or removed the blocks around them may hold lines that stood in
   // another block before (remarks in front of a key line): each block whose text is not what its
   // object writes is read into it, so that a rebuild of the text from the objects keeps them.
