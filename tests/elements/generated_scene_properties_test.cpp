@@ -260,6 +260,21 @@ INSTANTIATE_TEST_SUITE_P(
                       .bx = -5.625,
                       .by = -26.25,
                       .z = 0.5}},
+        // MIRR of the metal at 6 degrees, distance 0, of a beam w 10 px the right edge cuts half
+        // a radius from its centre on 161 x 96 points of half a wavelength, p-polarized: 1.54e-5
+        // on the far side in that component, over the 1e-5 allowed before the tail of the
+        // reflected spectrum's sharp ends was counted; the exact band-limited reflection leaves
+        // 1.54e-5 too (MirrorSpectrumEndAllowance), 2.88e-5 is allowed.
+        InProcessRow{"MirrorCutBeamAtSixDegreesOnALongMeshOfHalfAWavelength",
+                     {.option = SceneOption::kMirr,
+                      .nx = 161,
+                      .ny = 96,
+                      .dx = 0.5,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 5,
+                      .bx = 37.25,
+                      .by = -5,
+                      .theta = 6}},
         // MLYR T at 14 degrees, distance 3, of a beam w 4 the left edge cuts half a radius from
         // its centre on 135 x 96 points of 0.4 wavelength, p-polarized (the far-side property
         // drew it with the class let in): 2.00e-4 on the far side (1.92e-4 at NDIM 256), where
@@ -471,6 +486,79 @@ INSTANTIATE_TEST_SUITE_P(
                                         .w = 4.8,
                                         .bx = -29.2,
                                         .theta = 40}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class MirrorSpectrumEndAllowance : public ::testing::TestWithParam<GrazingShelfCase> {};
+
+// The far side's allowance of a cut beam off the metal mirror at an angle on a mesh of half a
+// wavelength or less, against the exact band-limited reflection in the incident polarization's
+// component (a spectrum 32 times as fine along the cut and twice across): the tail of the
+// reflected spectrum's sharp ends (MirrorSpectrumEndTail) alone holds the sum's far side, which
+// is past the 1e-5 that may come round, by no more than twice it; the engine's far side is
+// within the allowance.
+TEST_P(MirrorSpectrumEndAllowance, HoldsTheExactSumByNoMoreThanTwice) {
+  const GeneratedScene& s = GetParam().scene;
+  const SceneRun run = RunScene(s, 0, 0);
+  ASSERT_FALSE(run.ended) << run.log;
+  const SceneMoments& a = run.after;
+  const bool alongY = std::abs(s.by) > std::abs(s.bx);
+  const std::vector<double> own = BandLimitedReflectionIntensity(
+      SampledGaussian(s, 0), ReflectingPlaneOf(s), a.nx, a.ny, a.pixelX, a.pixelY, s.z,
+      alongY ? 2 : 32, alongY ? 32 : 2, s.polarization);
+  const SceneMoments exact =
+      MomentsOfIntensity(a.nx, a.ny, a.pixelX, a.pixelY, 1.0,
+                         [&](int j, int k) { return own[std::size_t(k) * a.nx + j]; });
+  // At distance 0 the far side starts 4.5 footprint radii from the footprint's centre.
+  const auto m = SceneMoveMatrix(s);
+  const double landing = alongY ? m[3] * s.by : m[0] * s.bx;
+  const double limit = std::abs(landing) - 4.5 * std::abs(alongY ? m[3] : m[0]) * s.w;
+  // Its share of the incident power: its share of the emergent mesh's times the share the run
+  // keeps there in that component (Fresnel's R, which the power property checks).
+  const double far = exact.FarSide(alongY, landing > 0 ? 1 : -1, limit) / exact.power *
+                     run.own.power / run.before.power;
+  const double tail = MirrorSpectrumEndTail(s);
+  EXPECT_GT(far, 1e-5) << SceneCommandFile(s);
+  EXPECT_LE(far, tail) << SceneCommandFile(s);
+  EXPECT_GT(2 * far, tail) << SceneCommandFile(s);
+  EXPECT_EQ(SceneFarSideFault(s, run.before, run.after, run.own), "") << SceneCommandFile(s);
+}
+
+// w 10 px cut half a radius from its centre on 161 points along the cut (the class's corner, where
+// the sum's far side is largest), distance 0. Exact, engine, allowed: 1.54e-5, 1.54e-5, 2.88e-5;
+// 1.22e-5, 1.30e-5, 2.88e-5; 1.14e-5, 1.18e-5, 2.88e-5.
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, MirrorSpectrumEndAllowance,
+    ::testing::Values(GrazingShelfCase{"RightEdgeAtSixDegreesOnHalfAWavelength",
+                                       {.option = SceneOption::kMirr,
+                                        .nx = 161,
+                                        .ny = 96,
+                                        .dx = 0.5,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 5,
+                                        .bx = 37.25,
+                                        .by = -5,
+                                        .theta = 6}},
+                      GrazingShelfCase{"RightEdgeAtFourDegreesOnAFinerMesh",
+                                       {.option = SceneOption::kMirr,
+                                        .nx = 161,
+                                        .ny = 96,
+                                        .dx = 0.4,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 4,
+                                        .bx = 29.8,
+                                        .by = -4,
+                                        .theta = 4}},
+                      GrazingShelfCase{"LeftEdgeAtEightDegreesPolarizedAcross",
+                                       {.option = SceneOption::kMirr,
+                                        .nx = 161,
+                                        .ny = 96,
+                                        .dx = 0.5,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 5,
+                                        .bx = -37.25,
+                                        .by = -5,
+                                        .polarization = 's',
+                                        .theta = 8}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TiltedGaussianCase {

@@ -1498,8 +1498,10 @@ std::vector<SceneRow> Rows() {
         .sy = 46.875},
        "THETA"},
       // MIRR of the metal at 4 degrees, distance 0, a beam the mesh's right edge cuts on a mesh
-      // of half a wavelength (the in-process explore run of the far side, shrunk: 1.30e-5 there
-      // at NDIM 96, main's engine 1.29e-5).
+      // of half a wavelength (the in-process explore run of the far side, shrunk): 1.30e-5 on
+      // the far side, over the 1e-5 allowed before the tail of the reflected spectrum's sharp
+      // ends was counted (MirrorSpectrumEndTail: 1.2e-5 more); the exact band-limited
+      // reflection leaves 9.1e-6 there, and the engine's landing mesh brings 3.9e-6 more round.
       {"MirrorCutBeamAtFourDegreesOnAMeshOfHalfAWavelength",
        {.option = O::kMirr,
         .nx = 96,
@@ -1509,9 +1511,7 @@ std::vector<SceneRow> Rows() {
         .w = 5,
         .bx = 21,
         .by = -5,
-        .theta = 4},
-       "",
-       kOpenMirrorCutBeamFarSide},
+        .theta = 4}},
       // MLYR R at 31 degrees of a uniform disc of radius 13.184 on 103 x 96 points of 0.8
       // wavelength, distance 0, moved by -21.6 along X to 6 pixels from the right edge of the
       // reflected mesh (the in-process explore run, shrunk).

@@ -64,7 +64,7 @@ inline ReflectingPlane ReflectingPlaneOf(const GeneratedScene& s) {
 inline SceneMoments BandLimitedReflectionMoments(const SampledField& f, const GeneratedScene& s,
                                                  const SceneMoments& out, int finer = 4) {
   const std::vector<double> intensity = BandLimitedReflectionIntensity(
-      f, ReflectingPlaneOf(s), out.nx, out.ny, out.pixelX, out.pixelY, s.z, finer);
+      f, ReflectingPlaneOf(s), out.nx, out.ny, out.pixelX, out.pixelY, s.z, finer, finer);
   return MomentsOfIntensity(out.nx, out.ny, out.pixelX, out.pixelY, 1.0,
                             [&](int j, int k) { return intensity[std::size_t(k) * out.nx + j]; });
 }

@@ -408,11 +408,11 @@ std::vector<double> BandLimitedPlaneWaveIntensity(const SampledField& f, const P
 std::vector<double> BandLimitedReflectionIntensity(const SampledField& f,
                                                    const ReflectingPlane& plane, int nxOut,
                                                    int nyOut, double dxOut, double dyOut, double z,
-                                                   int finer) {
+                                                   int finerX, int finerY, char component) {
   using Axis = std::array<double, 3>;
   const Axis& n = plane.normal;
   const Axis &ex = plane.emergent[0], &ey = plane.emergent[1], &ez = plane.emergent[2];
-  const int m = finer * f.nx, my = finer * f.ny;
+  const int m = finerX * f.nx, my = finerY * f.ny;
   const double du = 1 / (m * f.dx), dv = 1 / (my * f.dy);
   const double bandX = 0.5 / dxOut * (1 + 1e-9), bandY = 0.5 / dyOut * (1 + 1e-9);
   const auto g = SpectralRows(f, my);
@@ -491,7 +491,8 @@ std::vector<double> BandLimitedReflectionIntensity(const SampledField& f,
     AddEmergentWaves(emergent, q, nxOut, rowsX, rowsY);
   }
   return IntensityOfRows(
-      rowsX, rowsY, my, f.dy, nxOut, nyOut, [&](int k) { return (k - nyOut / 2) * dyOut; }, 1.0);
+      rowsX, rowsY, my, f.dy, nxOut, nyOut, [&](int k) { return (k - nyOut / 2) * dyOut; }, 1.0,
+      component);
 }
 
 std::vector<double> EmergentGridIntensity(const SampledField& f, const PlaneWaveLaw& law, int nxOut,

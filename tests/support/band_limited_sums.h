@@ -49,12 +49,14 @@ struct ReflectingPlane {
   std::complex<double> index;
 };
 
-// The intensity, x fastest on the emergent mesh of nxOut x nyOut pixels dxOut, dyOut, of the field
-// reflected by `plane` and carried z wavelengths along Z' (band_limited_reflection.h says how).
+// The intensity, x fastest on the emergent mesh of nxOut x nyOut pixels dxOut, dyOut (both
+// transverse components, or 'p' X' or 's' Y' alone), of the field reflected by `plane` and carried
+// z wavelengths along Z', summed over a spectrum finerX x finerY times as fine as the field's
+// (band_limited_reflection.h says how).
 std::vector<double> BandLimitedReflectionIntensity(const SampledField& f,
                                                    const ReflectingPlane& plane, int nxOut,
                                                    int nyOut, double dxOut, double dyOut, double z,
-                                                   int finer);
+                                                   int finerX, int finerY, char component = 0);
 
 // The intensity the refraction `law` (kRefractFresnel or kRefractWhole) leaves on its emergent mesh
 // (nxOut x nyOut points of pixel dxOut, dyOut in the glass's wavelengths), carried z of them,

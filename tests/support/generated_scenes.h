@@ -730,15 +730,6 @@ inline constexpr const char* kOpenGratingGrazingFloor =
     "allowed 1.15e-4; the beam w 6 at -37.5 of the same mesh: the engine 2.97e-4 where 1.49e-4 "
     "is allowed, the sum not taken); the cause was not looked for";
 // Open faults the properties drew that the generators still draw (their rows wait).
-// MIRR off normal incidence of a beam the mesh's edge cuts, on a mesh of half a wavelength: the
-// far side holds a little more than 1e-5 (found about once in 1,000 far-side cases).
-inline constexpr const char* kOpenMirrorCutBeamFarSide =
-    "MIRR of the metal 1.2 + 7i at 4 degrees, distance 0, a Gaussian w 5 at (21, -5) the mesh's "
-    "right edge cuts on 96 x 96 points of 0.5 wavelength, p: 1.30e-5 of the power on the far side "
-    "in the incident polarization (main's engine 1.29e-5), in-process and through the binary at "
-    "NDIM 256 alike; the cause was not looked for (the light of the band's edge grazing a mesh "
-    "of half a wavelength, as GRAT T's kOpenGratingGrazingFloor, is a likely one)";
-
 // MLYR R off normal incidence of a uniform disc moved near the edge of the reflected mesh: the
 // twin's centroid a little more than 0.005 pixel off the exact reflection (found once in about
 // 5,000 moved-twin cases after the Nyquist lines and the horizon were mended).
@@ -1166,6 +1157,39 @@ inline bool FarSideInOwnComponent(const GeneratedScene& s) {
          s.dx <= 0.5;
 }
 
+// The share of a cut beam's power that the sharp ends of the metal mirror's reflected spectrum
+// lay on the far side, in the incident polarization's component, off normal incidence (MIRR) on
+// a mesh whose band reaches the light cone (a pixel of half a wavelength or less). The mirror's
+// horizon, the directions that run along its plane, ends the reflected spectrum inside the band,
+// where the cut's light is about as strong as at the band's edge and the metal reflects it
+// whole (|r| -> 1 at grazing); the light cone's edge ends it on the other side. At normal
+// incidence the two ends mirror each other; off it they do not, and the tail of each, falling off
+// only as the distance, lies over the whole emergent mesh. It is the light of the field itself,
+// not light come round. It scales as the cut's intensity (exp(-2 c^2) for a cut c radii from
+// the beam's centre) and falls with the radius in pixels (as its square or faster). By the exact
+// band-limited reflection (BandLimitedReflectionIntensity on a spectrum 32 times as fine along
+// the cut and twice across; 64 and 128 times leave the 9.27e-6 of the row
+// MirrorCutBeamAtFourDegreesOnAMeshOfHalfAWavelength at 9.23e-6 and 9.14e-6), over 640 scenes at
+// the class's corner (w 10 px cut half a radius from its centre on 161 x 96 and 96 x 161 points of
+// 0.4 and 0.5 wavelength, p and s, each edge, 1 to 40 degrees, distance 0: 36 of them past 1e-5)
+// and 211 drawn as the generators draw them (96 to 161 points, w 10 to 16 px, c 0.5 to 1.5,
+// distances 0 to 8): the far side's share over exp(-2 c^2) (dx/w)^2 is at most 0.00253 (w 10 px cut
+// by the right edge on 161 x 96 points of half a wavelength, p, 6 degrees: 1.54e-5), 0.0015 among
+// the drawn ones. The bound 0.0031 holds every one (where the sum is above 2e-6, 1.22 times it at
+// least, 2.5 times in the median). The engine leaves up to 3.7e-6 more than the sum (the row's
+// 1.30e-5): the cut's light that comes round its landing mesh, within the 1e-5 allowed for
+// that. At normal incidence, where the whole far side is taken, the corner's sum stays under
+// it (9.87e-6 on 0.4, 4.1e-6 on 0.5, p).
+inline double MirrorSpectrumEndTail(const GeneratedScene& s) {
+  if (s.option != SceneOption::kMirr || s.beam != BeamKind::kCutGaussian || s.theta == 0) return 0;
+  if (!(s.dx <= 0.5)) return 0;
+  const bool alongY = std::abs(s.by) > std::abs(s.bx);
+  const double cut =
+      (0.5 * (alongY ? s.Ly() : s.Lx()) - s.dx - std::abs(alongY ? s.by : s.bx)) / s.w;
+  const double pixels = s.w / s.dx;
+  return 0.0031 * std::exp(-2 * cut * cut) / (pixels * pixels);
+}
+
 // The share of a cut beam's power that the edge of the cone of directions glass takes from air
 // lays on the far side, where refracted into glass (MLYR T, GRAT T) on a mesh whose band reaches
 // that cone (a pixel of about half a wavelength or less): the spectrum ends sharply there, and
@@ -1331,7 +1355,8 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   const bool coneInBand = 0.5 / s.dx > 0.98 * std::cos(Radians(s.theta));
   const double allowed = s.option != SceneOption::kCsysT
                              ? 1e-5 + GlassConeEdgeTail(s) + IncidentBandEdgeTail(s) +
-                                   GrazingWaveShelf(s, scale * (0.5 * s.Lx() - s.dx), limit, half)
+                                   GrazingWaveShelf(s, scale * (0.5 * s.Lx() - s.dx), limit, half) +
+                                   MirrorSpectrumEndTail(s)
                          : coneInBand ? std::max(5e-5, 4e-3 * tiltSine * tiltSine)
                                       : 5e-5;
   if (far <= allowed) return "";
