@@ -410,7 +410,7 @@ SampledField SampledGaussian(const GeneratedScene& s, double mx) {
 
 struct GrazingShelfCase {
   const char* name;
-  GeneratedScene scene;  // MLYR T or GRAT T of a beam the mesh's edge cuts along X
+  GeneratedScene scene;  // MLYR T, GRAT T or MIRR of a beam the mesh's edge cuts
 };
 
 void PrintTo(const GrazingShelfCase& c, std::ostream* out) { *out << c.name; }
