@@ -275,6 +275,22 @@ INSTANTIATE_TEST_SUITE_P(
                       .bx = 37.25,
                       .by = -5,
                       .theta = 6}},
+        // The same at 8 degrees on 96 x 96 points, polarized across the plane of incidence (the
+        // far-side property drew it in 4,000 MIRR cases, shrunk): 1.09e-5 on the far side in that
+        // component, where the exact band-limited reflection leaves 9.06e-6 (8.93e-6 on a
+        // spectrum 128 times as fine along X) and 2.88e-5 is allowed; polarized in the plane,
+        // the sum leaves 1.13e-5, the engine 1.04e-5.
+        InProcessRow{"MirrorCutBeamAtEightDegreesPolarizedAcross",
+                     {.option = SceneOption::kMirr,
+                      .nx = 96,
+                      .ny = 96,
+                      .dx = 0.5,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 5,
+                      .bx = 21,
+                      .by = -5,
+                      .polarization = 's',
+                      .theta = 8}},
         // MLYR T at 14 degrees, distance 3, of a beam w 4 the left edge cuts half a radius from
         // its centre on 135 x 96 points of 0.4 wavelength, p-polarized (the far-side property
         // drew it with the class let in): 2.00e-4 on the far side (1.92e-4 at NDIM 256), where
