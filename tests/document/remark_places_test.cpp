@@ -1826,7 +1826,37 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{Step::kCutLines, 22, 24},
                       {Step::kTypeAt, 38, 0, 0, "word000d"},
-                      {Step::kDelete, 40, 0, 24}}}),
+                      {Step::kDelete, 40, 0, 24}}},
+        // Polarization 1 with remarks: BEAM's head and key line cut with the header's remarks,
+        // then the QUIT line (the trailer comes back below), and a word typed at column 1 of
+        // the line that was the $-line above it, which the trailer written anew has made its
+        // QUIT line: the word stays as typed, in the view and in the file.
+        SequenceCase{"WordTypedOnTheDollarLineAboveQuitAfterTheBlocksAreCut",
+                     "Reference_Polarization_1",
+                     "",
+                     {{Step::kCutLines, 21, 30},
+                      {Step::kCutLines, 29, 29},
+                      {Step::kTypeAt, 32, 0, 0, "word000d"},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{11, "note0x"}, {16, "note1x"}, {2, "note2x"}, {2, "note3x"}}},
+        // The demo: a word typed in front of the QUIT line (its ':' no longer in column 25, a
+        // line the engine passes over) stays as typed, the trailer's QUIT line behind it.
+        SequenceCase{"WordTypedInFrontOfTheQuitLine",
+                     "FrontEnd",
+                     "",
+                     {{Step::kTypeAt, 63, 0, 0, "word000d"}, {Step::kSave, 0}}},
+        SequenceCase{"WordTypedIntoTheQuitLinesPrompt",
+                     "FrontEnd",
+                     "",
+                     {{Step::kTypeAt, 63, 0, 5, "word000d"}, {Step::kSave, 0}}},
+        SequenceCase{
+            "EveryBlockCutThenWordTypedInFrontOfTheQuitLine",
+            "FrontEnd",
+            "",
+            {{Step::kCutLines, 26, 62}, {Step::kTypeAt, 27, 0, 0, "word000d"}, {Step::kSave, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
 
 namespace lumavert::fe {
@@ -110,6 +111,30 @@ TEST_F(ClassifyTest, ABlankedOrDeletedKeyIsMarkedWhereItStood) {
   EXPECT_EQ(marks(1), Repeat('.', 30) + "xxxx" + Repeat('.', 45));
   EXPECT_EQ(marks(2), Repeat('.', 30) + "xxxx" + Repeat('.', 41));
   EXPECT_EQ(marks(3), Repeat('.', 29) + "x" + Repeat('.', 11));
+}
+
+// A word typed in front of the QUIT line moves its ':' out of column 25: the engine passes over
+// the line, which stays as typed, marked whole, one character typed or eight. The QUIT line,
+// one whose blanks alone moved, and a value line naming a QUIT file are not marked.
+TEST_F(ClassifyTest, AWordTypedInFrontOfTheQuitLineMarksTheLine) {
+  keys.SetKey("QUIT", keys.keyStyleIndex, "");
+  const std::string quit = Repeat(' ', 10) + "End of session: QUIT" + Repeat(' ', 44) + "#";
+  const std::vector<std::string> lines = {
+      quit, "Z" + quit, "word000d" + quit, quit.substr(1),
+      Repeat(' ', 15) + "File name: QUIT.DAT" + Repeat(' ', 40) + "#"};
+  const CScriptText text(lines);
+  const auto marks = [&](int line) {
+    return Marked(
+        DrawnLine(text, line, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex).classes,
+        keys.markedStyleIndex);
+  };
+  for (int line = 0; line < text.GetSize(); ++line) {
+    const bool displaced = line == 1 || line == 2;
+    EXPECT_EQ(IsDisplacedQuitLine(text.GetLine(line)), displaced) << text.GetLine(line);
+    const int width = 4 + static_cast<int>(text.GetLine(line).size());
+    EXPECT_EQ(marks(line), displaced ? "...." + Repeat('x', width - 4) : Repeat('.', width))
+        << text.GetLine(line);
+  }
 }
 
 TEST(ScriptLayout, VisibleLinesFollowTheClipBox) {

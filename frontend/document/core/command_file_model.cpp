@@ -1,6 +1,7 @@
 #include "frontend/document/core/command_file_model.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "common/text.h"
 #include "frontend/base/core/c_locale.h"
@@ -324,6 +325,21 @@ bool IsTrailerKeyLine(const std::string& line) {
   return TrimSpaces(std::string_view(line).substr(0, kColon)) == kTrailerHeading;
 }
 
+bool IsDisplacedQuitLine(const std::string& line) {
+  constexpr size_t kColon = kKeyColumn - 1;
+  if (line.empty() || line[0] == '!' || line[0] == '$' || line.find("QUIT", 1) == std::string::npos)
+    return false;
+  // A ':' in column 25 makes it a key or value line (the QUIT line typed over among them).
+  if (line.size() > kColon && line[kColon] == ':') return false;
+  std::string words = line.substr(0, line.rfind('#'));
+  std::replace(words.begin(), words.end(), ':', ' ');
+  std::istringstream in(words);
+  for (std::string word; in >> word;) {
+    if (word != "End" && word != "of" && word != "session" && word != "QUIT") return true;
+  }
+  return false;
+}
+
 bool BehindTrailerKeyLine(const CScriptText& text, int line) {
   for (int above = std::min(line, text.GetSize()) - 1; above >= 0; --above) {
     if (IsTrailerKeyLine(text.GetLine(above))) return true;
@@ -466,7 +482,7 @@ void CCommandFileModel::CollectDollarLines(CObjectList& objects, const CScriptTe
       trailerLines.push_back({true, dollars, true, entry.GetAt(0)});
       continue;
     }
-    if (line.find("QUIT", 1) != std::string::npos) {
+    if (line.find("QUIT", 1) != std::string::npos && !IsDisplacedQuitLine(line)) {
       // Nobody reads what follows the QUIT line; it stays as it stands.
       for (int after = i + 1; after < text.GetSize(); ++after) {
         linesAfterQuit.push_back(text.GetLine(after));
