@@ -1856,7 +1856,37 @@ INSTANTIATE_TEST_SUITE_P(
             "EveryBlockCutThenWordTypedInFrontOfTheQuitLine",
             "FrontEnd",
             "",
-            {{Step::kCutLines, 26, 62}, {Step::kTypeAt, 27, 0, 0, "word000d"}, {Step::kSave, 0}}}),
+            {{Step::kCutLines, 26, 62}, {Step::kTypeAt, 27, 0, 0, "word000d"}, {Step::kSave, 0}}},
+        // The recorded file with a remark below NMAX,NMAY: a value line pasted into the header,
+        // the last lines with the QUIT line cut, a remark inserted above BEAM's head, the cut
+        // lines pasted above it (BEAM's block behind that QUIT line then, its object gone), that
+        // QUIT line cut again, another view's change: BEAM's block gets its object back, and
+        // the remark stays with it.
+        SequenceCase{"RecordedBlockBehindAPastedQuitLineThenItsQuitCutAndAnotherViewsChange",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCutLines, 25, 25},
+                      {Step::kPasteBefore, 21},
+                      {Step::kCutLines, 30, 37},
+                      {Step::kInsertRemark, 22, 0, 0, "word000r"},
+                      {Step::kPasteBefore, 21},
+                      {Step::kCutLines, 28, 28},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "",
+                     {{29, "note0x"}}},
+        // The demo: the same with three blocks behind the pasted QUIT line, a remark in BEAM's.
+        SequenceCase{"DemoBlocksBehindAPastedQuitLineCutAgainThenAnotherViewsChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kInsertRemark, 35, 0, 0, "word000r"},
+                      {Step::kCutLines, 31, 31},
+                      {Step::kPasteBefore, 26},
+                      {Step::kCutLines, 64, 65},
+                      {Step::kPasteBefore, 26},
+                      {Step::kCutLines, 27, 27},
+                      {Step::kOtherChange, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

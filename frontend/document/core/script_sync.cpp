@@ -239,9 +239,11 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
       keys_ != nullptr && FindUnknownKeyLines(text, *keys_).empty()) {
     const int blocks = static_cast<int>(CollectBlocks(text).size());
     const int objects = document_->GetObjects().GetCount();
-    if (blocks < objects) {
+    if (blocks != objects) {
+      // Or it gave up lines that now read as a block (a QUIT line pasted above them cut
+      // again): that block gets its object, which holds its lines from now on.
       MatchObjectsToBlocks(text);
-    } else if (blocks == objects) {
+    } else {
       // Or over lines that opened the first block (a remark whose heading below it was cut):
       // the first object gives them up, so that a rebuild shows them once, in the header.
       ReadBlockIfItDiffers(text, 0);
