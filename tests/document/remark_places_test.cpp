@@ -1886,7 +1886,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 64, 65},
                       {Step::kPasteBefore, 26},
                       {Step::kCutLines, 27, 27},
-                      {Step::kOtherChange, 0}}}),
+                      {Step::kOtherChange, 0}}},
+        // XOBJ with a remark above the trailer: the QUIT line's first heading letter deleted
+        // (its ':' a column off, which the key search still reads as the QUIT line), Save: the
+        // line is the QUIT line laid out anew, and the remark above it stays.
+        SequenceCase{"QuitLinesFirstHeadingLetterDeletedThenSaved",
+                     "Reference_XOBJexternalobject_1",
+                     "",
+                     {{Step::kDelete, 71, 0, 10}, {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{2, "note0x"}, {42, "note1x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -326,11 +326,12 @@ bool IsTrailerKeyLine(const std::string& line) {
 }
 
 bool IsDisplacedQuitLine(const std::string& line) {
-  constexpr size_t kColon = kKeyColumn - 1;
   if (line.empty() || line[0] == '!' || line[0] == '$' || line.find("QUIT", 1) == std::string::npos)
     return false;
-  // A ':' in column 25 makes it a key or value line (the QUIT line typed over among them).
-  if (line.size() > kColon && line[kColon] == ':') return false;
+  // A ':' in column 25 makes it a key or value line (the QUIT line typed over among them), and
+  // one a column off the QUIT line laid out anew (a blank or a letter of its heading deleted),
+  // as the key search reads it.
+  if (!IsUnreadLine(line)) return false;
   std::string words = line.substr(0, line.rfind('#'));
   std::replace(words.begin(), words.end(), ':', ' ');
   std::istringstream in(words);

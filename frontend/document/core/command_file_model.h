@@ -152,10 +152,11 @@ inline constexpr const char* kTrailerHeading = "End of session";
 // Whether `line` is the trailer's key line: the key-line layout under the trailer's heading,
 // whatever its value field holds.
 bool IsTrailerKeyLine(const std::string& line);
-// A line that holds QUIT beside words of its own, with no ':' in column 25 (a word typed in front
-// of the QUIT line moves its ':'): the engine passes over it, so it is no QUIT line but a line
-// kept as typed, marked, and the trailer's QUIT line comes after it. The QUIT line itself, one
-// whose ':' alone was moved or deleted, and a QUIT line typed over are none.
+// A line that holds QUIT beside words of its own, with no ':' in or next to column 25 (a word
+// typed in front of the QUIT line moves its ':'): the engine passes over it, so it is no QUIT
+// line but a line kept as typed (marked, as every line nobody reads), and the trailer's QUIT line
+// comes after it. The QUIT line itself, one whose ':' alone was moved or deleted, and a QUIT
+// line typed over are none.
 bool IsDisplacedQuitLine(const std::string& line);
 // The field that ends a key line's value field with the units of the block's lengths.
 inline constexpr const char* kUnitsField = "(Units=";
