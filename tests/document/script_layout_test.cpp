@@ -114,15 +114,21 @@ TEST_F(ClassifyTest, ABlankedOrDeletedKeyIsMarkedWhereItStood) {
 }
 
 // A word typed in front of the QUIT line moves its ':' out of column 25: the engine passes over
-// the line, which stays as typed, marked whole. The QUIT line, one whose blank or heading letter
-// was deleted (laid out anew as the QUIT line), and a value line naming a QUIT file are not.
-TEST_F(ClassifyTest, AWordTypedInFrontOfTheQuitLineMarksTheLine) {
+// the line, which stays as typed, marked whole; one letter typed in front moves it a column, and
+// the line, still the QUIT line to the key search, is marked whole too. The QUIT line, one whose
+// blank or heading letter was deleted (laid out anew as the QUIT line), and a value line naming a
+// QUIT file are not.
+TEST_F(ClassifyTest, TextTypedIntoTheQuitLineMarksTheLine) {
   keys.SetKey("QUIT", keys.keyStyleIndex, "");
   const std::string quit = Repeat(' ', 10) + "End of session: QUIT" + Repeat(' ', 44) + "#";
   std::string noE = quit;
   noE.erase(10, 1);
   const std::vector<std::string> lines = {
-      quit, noE, "word000d" + quit, quit.substr(1),
+      quit,
+      noE,
+      "word000d" + quit,
+      "Z" + quit,
+      quit.substr(1),
       Repeat(' ', 15) + "File name: QUIT.DAT" + Repeat(' ', 40) + "#"};
   const CScriptText text(lines);
   const auto marks = [&](int line) {
@@ -131,11 +137,12 @@ TEST_F(ClassifyTest, AWordTypedInFrontOfTheQuitLineMarksTheLine) {
         keys.markedStyleIndex);
   };
   for (int line = 0; line < text.GetSize(); ++line) {
-    const bool displaced = line == 2;
-    EXPECT_EQ(IsDisplacedQuitLine(text.GetLine(line)), displaced) << text.GetLine(line);
-    const int width = 4 + static_cast<int>(text.GetLine(line).size());
-    EXPECT_EQ(marks(line), displaced ? "...." + Repeat('x', width - 4) : Repeat('.', width))
-        << text.GetLine(line);
+    const std::string& shown = text.GetLine(line);
+    EXPECT_EQ(IsDisplacedQuitLine(shown), line == 2) << shown;
+    EXPECT_EQ(IsQuitLineOffItsColumn(shown), line == 3) << shown;
+    const int width = 4 + static_cast<int>(shown.size());
+    const bool marked = line == 2 || line == 3;
+    EXPECT_EQ(marks(line), marked ? "...." + Repeat('x', width - 4) : Repeat('.', width)) << shown;
   }
 }
 

@@ -1,7 +1,6 @@
 #include "frontend/document/core/command_file_model.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "common/text.h"
 #include "frontend/base/core/c_locale.h"
@@ -325,20 +324,32 @@ bool IsTrailerKeyLine(const std::string& line) {
   return TrimSpaces(std::string_view(line).substr(0, kColon)) == kTrailerHeading;
 }
 
-bool IsDisplacedQuitLine(const std::string& line) {
+bool HoldsTextTypedIntoTheQuitLine(const std::string& line) {
   if (line.empty() || line[0] == '!' || line[0] == '$' || line.find("QUIT", 1) == std::string::npos)
     return false;
-  // A ':' in column 25 makes it a key or value line (the QUIT line typed over among them), and
-  // one a column off the QUIT line laid out anew (a blank or a letter of its heading deleted),
-  // as the key search reads it.
-  if (!IsUnreadLine(line)) return false;
-  std::string words = line.substr(0, line.rfind('#'));
-  std::replace(words.begin(), words.end(), ':', ' ');
-  std::istringstream in(words);
-  for (std::string word; in >> word;) {
-    if (word != "End" && word != "of" && word != "session" && word != "QUIT") return true;
+  // Blanks moved or a character of the QUIT line deleted leave the rest of its characters in
+  // their order: that line is the QUIT line laid out anew. Any other character was typed.
+  const std::string own = std::string(kTrailerHeading) + ":QUIT";
+  size_t next = 0;
+  for (const char c : line.substr(0, line.rfind('#'))) {
+    if (c == ' ') continue;
+    while (next < own.size() && own[next] != c) ++next;
+    if (next == own.size()) return true;
+    ++next;
   }
   return false;
+}
+
+bool IsDisplacedQuitLine(const std::string& line) {
+  // A ':' in or next to column 25 makes it the QUIT line to the key search (typed into or typed
+  // over, as the trailer then keeps it), a key line or a value line.
+  return IsUnreadLine(line) && HoldsTextTypedIntoTheQuitLine(line);
+}
+
+bool IsQuitLineOffItsColumn(const std::string& line) {
+  constexpr size_t kColon = kKeyColumn - 1;
+  return !IsUnreadLine(line) && line.size() > kColon && line[kColon] != ':' &&
+         HoldsTextTypedIntoTheQuitLine(line);
 }
 
 bool BehindTrailerKeyLine(const CScriptText& text, int line) {
@@ -484,6 +495,9 @@ void CCommandFileModel::CollectDollarLines(CObjectList& objects, const CScriptTe
       continue;
     }
     if (line.find("QUIT", 1) != std::string::npos && !IsDisplacedQuitLine(line)) {
+      // Text typed into the QUIT line (its heading changed, its ':' a column off) stays as
+      // typed: the line is written as it stands.
+      if (!IsTrailerKeyLine(line) && HoldsTextTypedIntoTheQuitLine(line)) typedQuitLine = line;
       // Nobody reads what follows the QUIT line; it stays as it stands.
       for (int after = i + 1; after < text.GetSize(); ++after) {
         linesAfterQuit.push_back(text.GetLine(after));

@@ -133,6 +133,13 @@ std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
                                   " (a key line without its ':' in column 25: the engine reads "
                                   "no block there)");
   }
+  // Text typed into the QUIT line moved its ':' a column: the engine reads no QUIT there.
+  for (int i = 0; i < text_.GetSize(); ++i) {
+    if (!IsQuitLineOffItsColumn(text_.GetLine(i))) continue;
+    described.emplace_back(i, ValueLineText(text_.GetLine(i)) +
+                                  " (the QUIT line without its ':' in column 25: the engine "
+                                  "reads no QUIT there)");
+  }
   for (const KeptValueLine& kept : KeptValueLines()) {
     described.emplace_back(kept.line,
                            ValueLineText(text_.GetLine(kept.line)) + " (" + kept.why + ")");

@@ -1,0 +1,104 @@
+// Text typed into the QUIT line of the script view is never dropped: typed in front of it, into
+// its heading or over its blanks (in either typing mode), the line stays as typed in the view and
+// in the file. Where the engine would read no QUIT there, the line is marked and Save's question
+// names it, or the trailer's QUIT line comes back below it (a line the engine passes over).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/document/core/key_registry.h"
+#include "frontend/document/core/script_view_model.h"
+#include "tests/support/command_file_documents.h"
+
+namespace lumavert::fe {
+namespace {
+namespace LUMAVERT_UNITY_ID {
+
+using testing::LinesOf;
+using testing::MaskSaveTime;
+using testing::ShippedModelDocument;
+using testing::TextOf;
+
+struct QuitEditCase {
+  const char* name;
+  bool insert;  // insert mode, else overwrite
+  int column;   // where the typing starts (from 0)
+  const char* typed;
+  bool named;      // Save's question names the line: the engine reads no QUIT there
+  bool quitBelow;  // the trailer's QUIT line comes back below the line as typed
+};
+
+void PrintTo(const QuitEditCase& c, std::ostream* out) { *out << c.name; }
+
+class QuitLineEdit : public ::testing::TestWithParam<QuitEditCase> {};
+
+TEST_P(QuitLineEdit, TypedTextStaysInTheViewAndTheFile) {
+  const QuitEditCase& c = GetParam();
+  ShippedModelDocument opened;
+  ASSERT_TRUE(opened.Open(testing::ReadSourceFile("examples/DEMO/COMMAND.DAT")));
+  const std::string demo = opened.Save();
+  ShippedModelDocument document;
+  ASSERT_TRUE(document.Open(demo));
+  ScriptViewModel view;
+  view.Bind(*document.document, nullptr);
+  const std::vector<std::string>& lines = view.Text().Lines();
+  const auto quit = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("End of session: QUIT") != std::string::npos;
+  });
+  ASSERT_NE(quit, lines.end());
+  const int line = static_cast<int>(quit - lines.begin());
+  std::string expected = *quit;
+  if (c.insert) {
+    expected.insert(static_cast<size_t>(c.column), c.typed);
+  } else {
+    expected.replace(static_cast<size_t>(c.column), std::string(c.typed).size(), c.typed);
+  }
+  view.Editor().insertMode = c.insert;
+  view.Editor().MoveCaret({line, c.column}, false);
+  for (const char ch : std::string(c.typed)) view.Editor().Char(ch);
+  view.Editor().KeyDown(ScriptKey::kDown);
+  view.Deactivate();
+  const std::vector<std::string> shown = view.Text().Lines();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), expected), 1) << TextOf(shown);
+  const auto at = std::find(shown.begin(), shown.end(), expected);
+  ASSERT_NE(at, shown.end());
+  const int typedLine = static_cast<int>(at - shown.begin());
+  // Below it: the trailer's QUIT line, or the closing line as before.
+  const bool quitFollows = std::any_of(at + 1, shown.end(), [](const std::string& l) {
+    return l.rfind("          End of session: QUIT ", 0) == 0;
+  });
+  EXPECT_EQ(quitFollows, c.quitBelow) << TextOf(shown);
+  const std::vector<std::string> named = view.DescribeUnsavedLines();
+  const std::string prefix = "line " + std::to_string(typedLine + 1) + ":";
+  EXPECT_EQ(std::any_of(named.begin(), named.end(),
+                        [&](const std::string& n) { return n.rfind(prefix, 0) == 0; }),
+            c.named)
+      << ::testing::PrintToString(named);
+  const std::string saved = document.Save();
+  EXPECT_EQ(TextOf(LinesOf(MaskSaveTime(saved))), TextOf(LinesOf(MaskSaveTime(TextOf(shown)))));
+  // Another view's change builds the text again from the document: the line is still there.
+  document.document->SetModifiedFlag(true);
+  view.DocumentChanged();
+  EXPECT_EQ(std::count(view.Text().Lines().begin(), view.Text().Lines().end(), expected), 1)
+      << TextOf(view.Text().Lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typing, QuitLineEdit,
+    ::testing::Values(
+        // Its ':' moves eight columns: a line the engine passes over, the QUIT line below it.
+        QuitEditCase{"WordInFront", true, 0, "word000d", false, true},
+        QuitEditCase{"WordIntoTheHeading", true, 14, "word000d", false, true},
+        // Its ':' moves one column: still the QUIT line to the front end, none to the engine.
+        QuitEditCase{"LetterInFront", true, 0, "Z", true, false},
+        QuitEditCase{"LetterIntoTheHeading", true, 14, "x", true, false},
+        // Typed over its blanks, its ':' stays in column 25: the engine reads QUIT there.
+        QuitEditCase{"WordOverItsBlanks", false, 0, "word000d", false, false},
+        QuitEditCase{"LetterOverItsHeading", false, 12, "x", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace LUMAVERT_UNITY_ID
+}  // namespace
+}  // namespace lumavert::fe
