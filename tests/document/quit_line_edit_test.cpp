@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         QuitEditCase{"LetterIntoTheHeading", true, 14, "x", true, false},
         // Typed over its blanks, its ':' stays in column 25: the engine reads QUIT there.
         QuitEditCase{"WordOverItsBlanks", false, 0, "word000d", false, false},
-        QuitEditCase{"LetterOverItsHeading", false, 12, "x", false, false}),
+        QuitEditCase{"LetterOverItsHeading", false, 12, "x", false, false},
+        // Behind its key: the engine reads QUIT there and nothing after it.
+        QuitEditCase{"WordBehindItsKey", true, 40, "word000d", false, false},
+        QuitEditCase{"WordOverTheBlanksBehindItsKey", false, 40, "word000d", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

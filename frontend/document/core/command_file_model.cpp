@@ -495,9 +495,9 @@ void CCommandFileModel::CollectDollarLines(CObjectList& objects, const CScriptTe
       continue;
     }
     if (line.find("QUIT", 1) != std::string::npos && !IsDisplacedQuitLine(line)) {
-      // Text typed into the QUIT line (its heading changed, its ':' a column off) stays as
-      // typed: the line is written as it stands.
-      if (!IsTrailerKeyLine(line) && HoldsTextTypedIntoTheQuitLine(line)) typedQuitLine = line;
+      // Text typed into the QUIT line (its heading changed, its ':' a column off, words behind
+      // its key) stays as typed: the line is written as it stands.
+      if (HoldsTextTypedIntoTheQuitLine(line)) typedQuitLine = line;
       // Nobody reads what follows the QUIT line; it stays as it stands.
       for (int after = i + 1; after < text.GetSize(); ++after) {
         linesAfterQuit.push_back(text.GetLine(after));
