@@ -1897,7 +1897,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      "",
-                     {{2, "note0x"}, {42, "note1x"}}}),
+                     {{2, "note0x"}, {42, "note1x"}}},
+        // The defocus scan: a word typed into the tags of a $TAGS control line, in front of its
+        // ':': the line is written again in its fixed form, without the word.
+        SequenceCase{"WordTypedIntoTheTagsOfAControlLine",
+                     "Reference_Adefocusscan_1",
+                     "",
+                     {{Step::kTypeAt, 26, 0, 24, "word000d"}, {Step::kSave, 0}},
+                     "",
+                     "a word typed into a control line's fields is dropped when the line is "
+                     "written again in its fixed form"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
