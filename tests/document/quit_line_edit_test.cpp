@@ -88,15 +88,14 @@ TEST_P(QuitLineEdit, TypedTextStaysInTheViewAndTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Typing, QuitLineEdit,
     ::testing::Values(
-        // Its ':' moves eight columns: a line the engine passes over, the QUIT line below it.
+        // Its ':' moves out of column 25: a line the engine passes over, the QUIT line below it.
         QuitEditCase{"WordInFront", true, 0, "word000d", false, true},
         QuitEditCase{"WordIntoTheHeading", true, 14, "word000d", false, true},
-        // Its ':' moves one column: still the QUIT line to the front end, none to the engine.
-        QuitEditCase{"LetterInFront", true, 0, "Z", true, false},
-        QuitEditCase{"LetterIntoTheHeading", true, 14, "x", true, false},
-        // Typed over its blanks, its ':' stays in column 25: the engine reads QUIT there.
-        QuitEditCase{"WordOverItsBlanks", false, 0, "word000d", false, false},
-        QuitEditCase{"LetterOverItsHeading", false, 12, "x", false, false},
+        QuitEditCase{"LetterInFront", true, 0, "Z", false, true},
+        QuitEditCase{"LetterIntoTheHeading", true, 14, "x", false, true},
+        // Typed over its heading, its ':' stays in column 25: the engine ends the session there.
+        QuitEditCase{"WordOverItsBlanks", false, 0, "word000d", true, true},
+        QuitEditCase{"LetterOverABlankOfItsHeading", false, 13, "x", true, true},
         // Behind its key: the engine reads QUIT there and nothing after it.
         QuitEditCase{"WordBehindItsKey", true, 40, "word000d", false, false},
         QuitEditCase{"WordOverTheBlanksBehindItsKey", false, 40, "word000d", false, false}),

@@ -113,22 +113,27 @@ TEST_F(ClassifyTest, ABlankedOrDeletedKeyIsMarkedWhereItStood) {
   EXPECT_EQ(marks(3), Repeat('.', 29) + "x" + Repeat('.', 11));
 }
 
-// A word typed in front of the QUIT line moves its ':' out of column 25: the engine passes over
-// the line, which stays as typed, marked whole; one letter typed in front moves it a column, and
-// the line, still the QUIT line to the key search, is marked whole too. The QUIT line, one whose
-// blank or heading letter was deleted (laid out anew as the QUIT line), and a value line naming a
-// QUIT file are not.
-TEST_F(ClassifyTest, TextTypedIntoTheQuitLineMarksTheLine) {
+// Text typed into the QUIT line's heading (in front of it, into it, over its blanks) makes it a
+// line kept as typed, marked whole; the engine ends the session there only where its ':' is still
+// in column 25. The QUIT line, one whose blank or heading letter was deleted (laid out anew as
+// the QUIT line), one with a word behind its key, and a value line naming a QUIT file are not.
+TEST_F(ClassifyTest, TextTypedIntoTheQuitLinesHeadingMarksTheLine) {
   keys.SetKey("QUIT", keys.keyStyleIndex, "");
   const std::string quit = Repeat(' ', 10) + "End of session: QUIT" + Repeat(' ', 44) + "#";
   std::string noE = quit;
   noE.erase(10, 1);
+  std::string over = quit;
+  over.replace(0, 8, "word000d");
+  std::string behind = quit;
+  behind.replace(40, 8, "word000d");
   const std::vector<std::string> lines = {
       quit,
       noE,
       "word000d" + quit,
       "Z" + quit,
+      over,
       quit.substr(1),
+      behind,
       Repeat(' ', 15) + "File name: QUIT.DAT" + Repeat(' ', 40) + "#"};
   const CScriptText text(lines);
   const auto marks = [&](int line) {
@@ -138,11 +143,12 @@ TEST_F(ClassifyTest, TextTypedIntoTheQuitLineMarksTheLine) {
   };
   for (int line = 0; line < text.GetSize(); ++line) {
     const std::string& shown = text.GetLine(line);
-    EXPECT_EQ(IsDisplacedQuitLine(shown), line == 2) << shown;
-    EXPECT_EQ(IsQuitLineOffItsColumn(shown), line == 3) << shown;
+    const bool displaced = line >= 2 && line <= 4;
+    EXPECT_EQ(IsDisplacedQuitLine(shown), displaced) << shown;
+    EXPECT_EQ(IsDisplacedQuitLineTheEngineReads(shown), line == 4) << shown;
     const int width = 4 + static_cast<int>(shown.size());
-    const bool marked = line == 2 || line == 3;
-    EXPECT_EQ(marks(line), marked ? "...." + Repeat('x', width - 4) : Repeat('.', width)) << shown;
+    EXPECT_EQ(marks(line), displaced ? "...." + Repeat('x', width - 4) : Repeat('.', width))
+        << shown;
   }
 }
 

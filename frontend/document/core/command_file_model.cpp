@@ -341,15 +341,29 @@ bool HoldsTextTypedIntoTheQuitLine(const std::string& line) {
 }
 
 bool IsDisplacedQuitLine(const std::string& line) {
-  // A ':' in or next to column 25 makes it the QUIT line to the key search (typed into or typed
-  // over, as the trailer then keeps it), a key line or a value line.
-  return IsUnreadLine(line) && HoldsTextTypedIntoTheQuitLine(line);
+  if (IsTrailerKeyLine(line) || !HoldsTextTypedIntoTheQuitLine(line)) return false;
+  // The QUIT line's heading is still there, with text typed in front of it or among its
+  // letters (not a value line that names a QUIT file under a prompt of its own).
+  const size_t colon = line.find(':');
+  const std::string heading =
+      line.substr(0, colon == std::string::npos ? line.find("QUIT", 1) : colon);
+  const std::string own = kTrailerHeading;
+  size_t next = 0;
+  for (const char c : heading) {
+    if (next < own.size() && c == own[next]) ++next;
+    while (next < own.size() && own[next] == ' ') ++next;
+  }
+  if (next < own.size()) return false;
+  if (IsUnreadLine(line)) return true;
+  // A ':' in or next to column 25: QUIT is the word behind it.
+  const size_t word = line.find_first_not_of(' ', colon + 1);
+  return word != std::string::npos && line.compare(word, 4, "QUIT") == 0 &&
+         (word + 4 == line.size() || line[word + 4] == ' ' || line[word + 4] == '#');
 }
 
-bool IsQuitLineOffItsColumn(const std::string& line) {
+bool IsDisplacedQuitLineTheEngineReads(const std::string& line) {
   constexpr size_t kColon = kKeyColumn - 1;
-  return !IsUnreadLine(line) && line.size() > kColon && line[kColon] != ':' &&
-         HoldsTextTypedIntoTheQuitLine(line);
+  return IsDisplacedQuitLine(line) && line.size() > kColon && line[kColon] == ':';
 }
 
 bool BehindTrailerKeyLine(const CScriptText& text, int line) {
@@ -366,6 +380,7 @@ std::string BlockWordAsWritten(const CScriptText& text, int line) {
   const std::string& s = text.GetLine(line);
   constexpr size_t kColon = kKeyColumn - 1;
   if (s.size() < kKeyColumn + 1 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
+  if (IsDisplacedQuitLine(s)) return {};
   const size_t first = s.find_first_not_of(' ', kKeyColumn);
   if (IsTrailerKeyLine(s)) {
     // The QUIT line opens the trailer whatever was typed over its key.
@@ -495,9 +510,8 @@ void CCommandFileModel::CollectDollarLines(CObjectList& objects, const CScriptTe
       continue;
     }
     if (line.find("QUIT", 1) != std::string::npos && !IsDisplacedQuitLine(line)) {
-      // Text typed into the QUIT line (its heading changed, its ':' a column off, words behind
-      // its key) stays as typed: the line is written as it stands.
-      if (HoldsTextTypedIntoTheQuitLine(line)) typedQuitLine = line;
+      // Words typed behind the QUIT line's key stay as typed: the line is written as it stands.
+      if (IsTrailerKeyLine(line) && HoldsTextTypedIntoTheQuitLine(line)) typedQuitLine = line;
       // Nobody reads what follows the QUIT line; it stays as it stands.
       for (int after = i + 1; after < text.GetSize(); ++after) {
         linesAfterQuit.push_back(text.GetLine(after));

@@ -153,17 +153,17 @@ inline constexpr const char* kTrailerHeading = "End of session";
 // whatever its value field holds.
 bool IsTrailerKeyLine(const std::string& line);
 // A line that holds QUIT (after its first character) and a character the QUIT line does not
-// hold where it stands (typed in front, into its heading, over its blanks): blanks moved or
-// characters deleted alone leave the QUIT line, which is laid out anew.
+// hold where it stands (typed in front, into its heading, over its blanks, behind its key):
+// blanks moved or characters deleted alone leave the QUIT line, which is laid out anew.
 bool HoldsTextTypedIntoTheQuitLine(const std::string& line);
-// Such a line with no ':' in or next to column 25 (a word typed in front of the QUIT line moves
-// its ':'): the engine passes over it, so it is no QUIT line but a line kept as typed (marked, as
-// every line nobody reads), and the trailer's QUIT line comes after it.
+// Such a line whose heading is no longer the QUIT line's (a word typed in front of it or into its
+// heading, typed over its blanks): no QUIT line to the front end, which keeps it as typed and
+// marked, the trailer's QUIT line coming back after it. The engine passes over it where its ':'
+// left column 25, and ends the session there otherwise (Save's question then names it). Words
+// typed behind the key leave the QUIT line, kept as typed.
 bool IsDisplacedQuitLine(const std::string& line);
-// Such a line with its ':' a column off column 25 (one character typed in front): the key search
-// reads it as the QUIT line, which stays as typed, but the engine passes over it and reads no
-// QUIT there, so it is marked and named in Save's question.
-bool IsQuitLineOffItsColumn(const std::string& line);
+// Such a line with its ':' still in column 25, which the engine reads as QUIT.
+bool IsDisplacedQuitLineTheEngineReads(const std::string& line);
 // The field that ends a key line's value field with the units of the block's lengths.
 inline constexpr const char* kUnitsField = "(Units=";
 // A key line (the colon in column 25) put back into the fixed columns with its words as they

@@ -604,9 +604,10 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   // So is one that text was typed into, its key still read.
   const std::string& quitLine =
       text.GetLine(keys_->FindNthKeyBackward(text, 1, nullptr, nullptr).line);
-  commandFile.typedQuitLine = trailerTypedOver ? text.GetLine(unknown.back().line)
-                              : HoldsTextTypedIntoTheQuitLine(quitLine) ? quitLine
-                                                                        : std::string();
+  commandFile.typedQuitLine =
+      trailerTypedOver ? text.GetLine(unknown.back().line)
+      : IsTrailerKeyLine(quitLine) && HoldsTextTypedIntoTheQuitLine(quitLine) ? quitLine
+                                                                              : std::string();
   if (trailerTypedOver) {
     CScriptText mended;
     mended.Lines() = text.Lines();
