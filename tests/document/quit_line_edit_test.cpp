@@ -85,6 +85,67 @@ TEST_P(QuitLineEdit, TypedTextStaysInTheViewAndTheFile) {
       << TextOf(view.Text().Lines());
 }
 
+// The defocus scan with three remarks: a word typed over the QUIT line's blanks, then the
+// trailer's lines (the last value line, the $-lines, the QUIT line) cut and pasted above the
+// first block, Save: every remark, $-line and the word stay, in the view and the file (the edit
+// property's counterexample, found while typing over the QUIT line was drawn).
+TEST(QuitLineTypedOver, ThenPastedAboveTheBlocksKeepsEveryLine) {
+  std::string text;
+  for (const testing::NamedCommandFile& file : testing::ForeignCommandFiles()) {
+    if (file.name == "Reference_Adefocusscan_1") text = file.text;
+  }
+  std::vector<std::string> lines = LinesOf(text);
+  ASSERT_GT(lines.size(), 36u);
+  const std::vector<std::string> words = {"note0x", "note1x", "note2x", "word000d"};
+  lines.insert(lines.begin() + 34, testing::RemarkLine("   note0x stays where it stood"));
+  lines.insert(lines.begin() + 3, testing::RemarkLine("   note1x stays where it stood"));
+  lines.insert(lines.begin() + 36, testing::RemarkLine("   note2x stays where it stood"));
+  ShippedModelDocument document;
+  ASSERT_TRUE(document.Open(TextOf(lines)));
+  ScriptViewModel view;
+  view.Bind(*document.document, nullptr);
+  ScriptEditor& editor = view.Editor();
+  const auto count = [&](const std::vector<std::string>& shown, const std::string& word) {
+    return std::count_if(shown.begin(), shown.end(),
+                         [&](const std::string& l) { return l.find(word) != std::string::npos; });
+  };
+  const std::vector<std::string>& shown = view.Text().Lines();
+  const int quit =
+      static_cast<int>(std::find_if(shown.begin(), shown.end(),
+                                    [](const std::string& l) {
+                                      return l.find("End of session: QUIT") != std::string::npos;
+                                    }) -
+                       shown.begin());
+  ASSERT_EQ(quit, 68) << TextOf(shown);
+  editor.insertMode = false;
+  editor.MoveCaret({quit, 2}, false);
+  for (const char ch : std::string("word000d")) editor.Char(ch);
+  editor.insertMode = true;
+  editor.KeyDown(ScriptKey::kDown);
+  const int dollars = static_cast<int>(count(view.Text().Lines(), "$INCREMENT#12") +
+                                       count(view.Text().Lines(), "$JUMP#10"));
+  ASSERT_GE(dollars, 2);
+  view.Text().ClearSelection();
+  editor.MoveCaret({quit - 6, 0}, false);
+  view.Text().SetSelection(quit - 6, 0, quit, std::max(view.Text().GetLineLength(quit) - 1, 0));
+  std::string clipboard;
+  editor.Cut([&](const std::string& cut) {
+    clipboard = cut;
+    return true;
+  });
+  editor.KeyDown(ScriptKey::kDown);
+  view.Text().ClearSelection();
+  editor.MoveCaret({23, 0}, false);
+  editor.Paste(clipboard + "\r\n");
+  editor.KeyDown(ScriptKey::kDown);
+  view.Deactivate();
+  const std::vector<std::string> after = view.Text().Lines();
+  for (const std::string& word : words) EXPECT_EQ(count(after, word), 1) << word << TextOf(after);
+  EXPECT_EQ(count(after, "$INCREMENT#12") + count(after, "$JUMP#10"), dollars) << TextOf(after);
+  const std::string saved = document.Save();
+  EXPECT_EQ(TextOf(LinesOf(MaskSaveTime(saved))), TextOf(LinesOf(MaskSaveTime(TextOf(after)))));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Typing, QuitLineEdit,
     ::testing::Values(
