@@ -146,6 +146,42 @@ TEST(QuitLineTypedOver, ThenPastedAboveTheBlocksKeepsEveryLine) {
   EXPECT_EQ(TextOf(LinesOf(MaskSaveTime(saved))), TextOf(LinesOf(MaskSaveTime(TextOf(after)))));
 }
 
+// The recorded file: a word typed in front of the QUIT line (a line kept as typed then, the QUIT
+// line below it), then another typed over that line's heading: both words stay, in the view and
+// the file (the edit property's counterexample, found while typing over the QUIT line was drawn).
+TEST(QuitLineTypedOver, TwiceKeepsBothWords) {
+  ShippedModelDocument document;
+  ASSERT_TRUE(
+      document.Open(testing::ReadSourceFile("tests/fixtures/command_files/RECORDED_COMMAND.DAT")));
+  ScriptViewModel view;
+  view.Bind(*document.document, nullptr);
+  ScriptEditor& editor = view.Editor();
+  const auto lineOf = [&](const std::string& part) {
+    const std::vector<std::string>& shown = view.Text().Lines();
+    return static_cast<int>(
+        std::find_if(shown.begin(), shown.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; }) -
+        shown.begin());
+  };
+  editor.MoveCaret({lineOf("End of session: QUIT"), 2}, false);
+  for (const char ch : std::string("word000d")) editor.Char(ch);
+  editor.KeyDown(ScriptKey::kDown);
+  const int typed = lineOf("word000d");
+  ASSERT_LT(typed, view.Text().GetSize());
+  editor.insertMode = false;
+  editor.MoveCaret({typed, 23}, false);
+  for (const char ch : std::string("word001d")) editor.Char(ch);
+  editor.insertMode = true;
+  editor.KeyDown(ScriptKey::kDown);
+  view.Deactivate();
+  const std::vector<std::string> shown = view.Text().Lines();
+  EXPECT_LT(lineOf("word000d"), static_cast<int>(shown.size())) << TextOf(shown);
+  EXPECT_EQ(lineOf("word000d"), lineOf("word001d")) << TextOf(shown);
+  const std::string saved = document.Save();
+  EXPECT_NE(saved.find("word001d"), std::string::npos);
+  EXPECT_EQ(TextOf(LinesOf(MaskSaveTime(saved))), TextOf(LinesOf(MaskSaveTime(TextOf(shown)))));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Typing, QuitLineEdit,
     ::testing::Values(

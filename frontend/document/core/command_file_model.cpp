@@ -342,11 +342,12 @@ bool HoldsTextTypedIntoTheQuitLine(const std::string& line) {
 
 bool IsDisplacedQuitLine(const std::string& line) {
   if (IsTrailerKeyLine(line) || !HoldsTextTypedIntoTheQuitLine(line)) return false;
-  // The QUIT line's heading is still there, with text typed in front of it or among its
+  // Nobody reads it (no ':' in or next to column 25): it stays as typed.
+  if (IsUnreadLine(line)) return true;
+  // Else the QUIT line's heading is still there, with text typed in front of it or among its
   // letters (not a value line that names a QUIT file under a prompt of its own).
   const size_t colon = line.find(':');
-  const std::string heading =
-      line.substr(0, colon == std::string::npos ? line.find("QUIT", 1) : colon);
+  const std::string heading = line.substr(0, colon);
   const std::string own = kTrailerHeading;
   size_t next = 0;
   for (const char c : heading) {
@@ -354,8 +355,7 @@ bool IsDisplacedQuitLine(const std::string& line) {
     while (next < own.size() && own[next] == ' ') ++next;
   }
   if (next < own.size()) return false;
-  if (IsUnreadLine(line)) return true;
-  // A ':' in or next to column 25: QUIT is the word behind it.
+  // And QUIT is the word behind its ':'.
   const size_t word = line.find_first_not_of(' ', colon + 1);
   return word != std::string::npos && line.compare(word, 4, "QUIT") == 0 &&
          (word + 4 == line.size() || line[word + 4] == ' ' || line[word + 4] == '#');
