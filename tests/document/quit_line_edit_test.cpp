@@ -193,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Typed over its heading, its ':' stays in column 25: the engine ends the session there.
         QuitEditCase{"WordOverItsBlanks", false, 0, "word000d", true, true},
         QuitEditCase{"LetterOverABlankOfItsHeading", false, 13, "x", true, true},
+        QuitEditCase{"WordOverItsHeading", false, 5, "word000d", true, true},
+        QuitEditCase{"LetterOverItsHeading", false, 12, "x", true, true},
         // Behind its key: the engine reads QUIT there and nothing after it.
         QuitEditCase{"WordBehindItsKey", true, 40, "word000d", false, false},
         QuitEditCase{"WordOverTheBlanksBehindItsKey", false, 40, "word000d", false, false}),

@@ -144,8 +144,8 @@ TEST_F(ClassifyTest, TextTypedIntoTheQuitLinesHeadingMarksTheLine) {
   for (int line = 0; line < text.GetSize(); ++line) {
     const std::string& shown = text.GetLine(line);
     const bool displaced = line >= 2 && line <= 4;
-    EXPECT_EQ(IsDisplacedQuitLine(shown), displaced) << shown;
-    EXPECT_EQ(IsDisplacedQuitLineTheEngineReads(shown), line == 4) << shown;
+    EXPECT_EQ(IsDisplacedQuitLine(text, line), displaced) << shown;
+    EXPECT_EQ(IsDisplacedQuitLineTheEngineReads(text, line), line == 4) << shown;
     const int width = 4 + static_cast<int>(shown.size());
     EXPECT_EQ(marks(line), displaced ? "...." + Repeat('x', width - 4) : Repeat('.', width))
         << shown;

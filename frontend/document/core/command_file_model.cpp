@@ -340,30 +340,38 @@ bool HoldsTextTypedIntoTheQuitLine(const std::string& line) {
   return false;
 }
 
-bool IsDisplacedQuitLine(const std::string& line) {
-  if (IsTrailerKeyLine(line) || !HoldsTextTypedIntoTheQuitLine(line)) return false;
+bool IsDisplacedQuitLine(const CScriptText& text, int line) {
+  const std::string& s = text.GetLine(line);
+  if (IsTrailerKeyLine(s) || !HoldsTextTypedIntoTheQuitLine(s)) return false;
   // Nobody reads it (no ':' in or next to column 25): it stays as typed.
-  if (IsUnreadLine(line)) return true;
-  // Else the QUIT line's heading is still there, with text typed in front of it or among its
-  // letters (not a value line that names a QUIT file under a prompt of its own).
-  const size_t colon = line.find(':');
-  const std::string heading = line.substr(0, colon);
+  if (IsUnreadLine(s)) return true;
+  // Else QUIT is the word behind its ':',
+  const size_t colon = s.find(':');
+  const size_t word = s.find_first_not_of(' ', colon + 1);
+  if (word == std::string::npos || s.compare(word, 4, "QUIT") != 0 ||
+      (word + 4 < s.size() && s[word + 4] != ' ' && s[word + 4] != '#')) {
+    return false;
+  }
+  // and the line stands where the QUIT line does, behind a $-line (remarks between them aside),
+  // or holds the QUIT line's heading among what was typed: not a value line that names a QUIT
+  // file under a prompt of its own.
+  int above = line - 1;
+  while (above > 0 && !text.GetLine(above).empty() && text.GetLine(above)[0] == '!') --above;
+  const std::string& before = text.GetLine(above);
+  if (!before.empty() && before[0] == '$') return true;
   const std::string own = kTrailerHeading;
   size_t next = 0;
-  for (const char c : heading) {
+  for (const char c : s.substr(0, colon)) {
     if (next < own.size() && c == own[next]) ++next;
     while (next < own.size() && own[next] == ' ') ++next;
   }
-  if (next < own.size()) return false;
-  // And QUIT is the word behind its ':'.
-  const size_t word = line.find_first_not_of(' ', colon + 1);
-  return word != std::string::npos && line.compare(word, 4, "QUIT") == 0 &&
-         (word + 4 == line.size() || line[word + 4] == ' ' || line[word + 4] == '#');
+  return next == own.size();
 }
 
-bool IsDisplacedQuitLineTheEngineReads(const std::string& line) {
+bool IsDisplacedQuitLineTheEngineReads(const CScriptText& text, int line) {
   constexpr size_t kColon = kKeyColumn - 1;
-  return IsDisplacedQuitLine(line) && line.size() > kColon && line[kColon] == ':';
+  const std::string& s = text.GetLine(line);
+  return IsDisplacedQuitLine(text, line) && s.size() > kColon && s[kColon] == ':';
 }
 
 bool BehindTrailerKeyLine(const CScriptText& text, int line) {
@@ -380,7 +388,7 @@ std::string BlockWordAsWritten(const CScriptText& text, int line) {
   const std::string& s = text.GetLine(line);
   constexpr size_t kColon = kKeyColumn - 1;
   if (s.size() < kKeyColumn + 1 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
-  if (IsDisplacedQuitLine(s)) return {};
+  if (IsDisplacedQuitLine(text, line)) return {};
   const size_t first = s.find_first_not_of(' ', kKeyColumn);
   if (IsTrailerKeyLine(s)) {
     // The QUIT line opens the trailer whatever was typed over its key.
@@ -509,7 +517,7 @@ void CCommandFileModel::CollectDollarLines(CObjectList& objects, const CScriptTe
       trailerLines.push_back({true, dollars, true, entry.GetAt(0)});
       continue;
     }
-    if (line.find("QUIT", 1) != std::string::npos && !IsDisplacedQuitLine(line)) {
+    if (line.find("QUIT", 1) != std::string::npos && !IsDisplacedQuitLine(text, i)) {
       // Words typed behind the QUIT line's key stay as typed: the line is written as it stands.
       if (IsTrailerKeyLine(line) && HoldsTextTypedIntoTheQuitLine(line)) typedQuitLine = line;
       // Nobody reads what follows the QUIT line; it stays as it stands.

@@ -82,7 +82,7 @@ NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& ke
       Fill(drawn.classes, at, at + word.size(), keys.markedStyleIndex);
     }
   }
-  if (IsPassedOverLine(text.GetLine(line)) || IsDisplacedQuitLine(text.GetLine(line))) {
+  if (IsPassedOverLine(text.GetLine(line)) || IsDisplacedQuitLine(text, line)) {
     // Text nobody reads as a value, control or remark line stays as typed, marked, and so does
     // text typed into the QUIT line's heading.
     Fill(drawn.classes, kNumberWidth, drawn.text.size(), keys.markedStyleIndex);

@@ -136,7 +136,7 @@ std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
   // Text typed over the QUIT line's heading left its ':' in column 25: the engine ends the
   // session there, whatever blocks follow.
   for (int i = 0; i < text_.GetSize(); ++i) {
-    if (!IsDisplacedQuitLineTheEngineReads(text_.GetLine(i))) continue;
+    if (!IsDisplacedQuitLineTheEngineReads(text_, i)) continue;
     described.emplace_back(i, ValueLineText(text_.GetLine(i)) +
                                   " (the QUIT line's heading typed over: the engine ends the "
                                   "session there)");
