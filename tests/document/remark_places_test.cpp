@@ -1906,7 +1906,22 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Step::kTypeAt, 26, 0, 24, "word000d"}, {Step::kSave, 0}},
                      "",
                      "a word typed into a control line's fields is dropped when the line is "
-                     "written again in its fixed form"}),
+                     "written again in its fixed form"},
+        // The demo: a word typed behind QUIT (its key typed over), a line typed in the lens's
+        // block, BEAM's head and key line cut, another view and back, the lines pasted into the
+        // lens's block, another view's change: the typed line is shown twice.
+        SequenceCase{"QuitKeyTypedOverThenBeamHeadPastedIntoTheLensAndAnotherViewsChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kTypeAt, 63, 0, 30, "word000d"},
+                      {Step::kReturnAndType, 47, 0, 0, "word001t"},
+                      {Step::kCutLines, 26, 29},
+                      {Step::kSwitch, 0},
+                      {Step::kPasteBefore, 40},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "a line typed in a block is shown twice after another view's change while "
+                     "the QUIT line's key is typed over"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
