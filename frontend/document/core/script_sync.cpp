@@ -601,7 +601,7 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   CCommandFileModel& commandFile = document_->GetCommandFile();
   // The QUIT line typed over is written as it stands (Save's question names it), and the
   // trailer's other lines (a word typed on its $-line) as the text shows them.
-  // So is one that text was typed into, its key still read.
+  // So is one with words typed behind its key.
   const std::string& quitLine =
       text.GetLine(keys_->FindNthKeyBackward(text, 1, nullptr, nullptr).line);
   commandFile.typedQuitLine =
