@@ -1826,7 +1826,102 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{Step::kCutLines, 22, 24},
                       {Step::kTypeAt, 38, 0, 0, "word000d"},
-                      {Step::kDelete, 40, 0, 24}}}),
+                      {Step::kDelete, 40, 0, 24}}},
+        // Polarization 1 with remarks: BEAM's head and key line cut with the header's remarks,
+        // then the QUIT line (the trailer comes back below), and a word typed at column 1 of
+        // the line that was the $-line above it, which the trailer written anew has made its
+        // QUIT line: the word stays as typed, in the view and in the file.
+        SequenceCase{"WordTypedOnTheDollarLineAboveQuitAfterTheBlocksAreCut",
+                     "Reference_Polarization_1",
+                     "",
+                     {{Step::kCutLines, 21, 30},
+                      {Step::kCutLines, 29, 29},
+                      {Step::kTypeAt, 32, 0, 0, "word000d"},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{11, "note0x"}, {16, "note1x"}, {2, "note2x"}, {2, "note3x"}}},
+        // The demo: a word typed in front of the QUIT line (its ':' no longer in column 25, a
+        // line the engine passes over) stays as typed, the trailer's QUIT line behind it.
+        SequenceCase{"WordTypedInFrontOfTheQuitLine",
+                     "FrontEnd",
+                     "",
+                     {{Step::kTypeAt, 63, 0, 0, "word000d"}, {Step::kSave, 0}}},
+        SequenceCase{"WordTypedIntoTheQuitLinesPrompt",
+                     "FrontEnd",
+                     "",
+                     {{Step::kTypeAt, 63, 0, 5, "word000d"}, {Step::kSave, 0}}},
+        SequenceCase{
+            "EveryBlockCutThenWordTypedInFrontOfTheQuitLine",
+            "FrontEnd",
+            "",
+            {{Step::kCutLines, 26, 62}, {Step::kTypeAt, 27, 0, 0, "word000d"}, {Step::kSave, 0}}},
+        // The recorded file with a remark below NMAX,NMAY: a value line pasted into the header,
+        // the last lines with the QUIT line cut, a remark inserted above BEAM's head, the cut
+        // lines pasted above it (BEAM's block behind that QUIT line then, its object gone), that
+        // QUIT line cut again, another view's change: BEAM's block gets its object back, and
+        // the remark stays with it.
+        SequenceCase{"RecordedBlockBehindAPastedQuitLineThenItsQuitCutAndAnotherViewsChange",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCutLines, 25, 25},
+                      {Step::kPasteBefore, 21},
+                      {Step::kCutLines, 30, 37},
+                      {Step::kInsertRemark, 22, 0, 0, "word000r"},
+                      {Step::kPasteBefore, 21},
+                      {Step::kCutLines, 28, 28},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "",
+                     {{29, "note0x"}}},
+        // The demo: the same with three blocks behind the pasted QUIT line, a remark in BEAM's.
+        SequenceCase{"DemoBlocksBehindAPastedQuitLineCutAgainThenAnotherViewsChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kInsertRemark, 35, 0, 0, "word000r"},
+                      {Step::kCutLines, 31, 31},
+                      {Step::kPasteBefore, 26},
+                      {Step::kCutLines, 64, 65},
+                      {Step::kPasteBefore, 26},
+                      {Step::kCutLines, 27, 27},
+                      {Step::kOtherChange, 0}}},
+        // XOBJ with a remark above the trailer: the QUIT line's first heading letter deleted
+        // (its ':' a column off, which the key search still reads as the QUIT line), Save: the
+        // line is the QUIT line laid out anew, and the remark above it stays.
+        SequenceCase{"QuitLinesFirstHeadingLetterDeletedThenSaved",
+                     "Reference_XOBJexternalobject_1",
+                     "",
+                     {{Step::kDelete, 71, 0, 10}, {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{2, "note0x"}, {42, "note1x"}}},
+        // The defocus scan: a word typed into the tags of a $TAGS control line, in front of its
+        // ':': the line is written again in its fixed form, without the word.
+        SequenceCase{"WordTypedIntoTheTagsOfAControlLine",
+                     "Reference_Adefocusscan_1",
+                     "",
+                     {{Step::kTypeAt, 26, 0, 24, "word000d"}, {Step::kSave, 0}},
+                     "",
+                     "a word typed into a control line's fields is dropped when the line is "
+                     "written again in its fixed form"},
+        // The demo: a word typed behind QUIT (its key typed over), a line typed in the lens's
+        // block, BEAM's head and key line cut, another view and back, the lines pasted into the
+        // lens's block, another view's change: the typed line is shown twice.
+        SequenceCase{"QuitKeyTypedOverThenBeamHeadPastedIntoTheLensAndAnotherViewsChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kTypeAt, 63, 0, 30, "word000d"},
+                      {Step::kReturnAndType, 47, 0, 0, "word001t"},
+                      {Step::kCutLines, 26, 29},
+                      {Step::kSwitch, 0},
+                      {Step::kPasteBefore, 40},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "a line typed in a block is shown twice after another view's change while "
+                     "the QUIT line's key is typed over"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
 
 namespace lumavert::fe {
@@ -110,6 +111,45 @@ TEST_F(ClassifyTest, ABlankedOrDeletedKeyIsMarkedWhereItStood) {
   EXPECT_EQ(marks(1), Repeat('.', 30) + "xxxx" + Repeat('.', 45));
   EXPECT_EQ(marks(2), Repeat('.', 30) + "xxxx" + Repeat('.', 41));
   EXPECT_EQ(marks(3), Repeat('.', 29) + "x" + Repeat('.', 11));
+}
+
+// Text typed into the QUIT line's heading (in front of it, into it, over its blanks) makes it a
+// line kept as typed, marked whole; the engine ends the session there only where its ':' is still
+// in column 25. The QUIT line, one whose blank or heading letter was deleted (laid out anew as
+// the QUIT line), one with a word behind its key, and a value line naming a QUIT file are not.
+TEST_F(ClassifyTest, TextTypedIntoTheQuitLinesHeadingMarksTheLine) {
+  keys.SetKey("QUIT", keys.keyStyleIndex, "");
+  const std::string quit = Repeat(' ', 10) + "End of session: QUIT" + Repeat(' ', 44) + "#";
+  std::string noE = quit;
+  noE.erase(10, 1);
+  std::string over = quit;
+  over.replace(0, 8, "word000d");
+  std::string behind = quit;
+  behind.replace(40, 8, "word000d");
+  const std::vector<std::string> lines = {
+      quit,
+      noE,
+      "word000d" + quit,
+      "Z" + quit,
+      over,
+      quit.substr(1),
+      behind,
+      Repeat(' ', 15) + "File name: QUIT.DAT" + Repeat(' ', 40) + "#"};
+  const CScriptText text(lines);
+  const auto marks = [&](int line) {
+    return Marked(
+        DrawnLine(text, line, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex).classes,
+        keys.markedStyleIndex);
+  };
+  for (int line = 0; line < text.GetSize(); ++line) {
+    const std::string& shown = text.GetLine(line);
+    const bool displaced = line >= 2 && line <= 4;
+    EXPECT_EQ(IsDisplacedQuitLine(text, line), displaced) << shown;
+    EXPECT_EQ(IsDisplacedQuitLineTheEngineReads(text, line), line == 4) << shown;
+    const int width = 4 + static_cast<int>(shown.size());
+    EXPECT_EQ(marks(line), displaced ? "...." + Repeat('x', width - 4) : Repeat('.', width))
+        << shown;
+  }
 }
 
 TEST(ScriptLayout, VisibleLinesFollowTheClipBox) {

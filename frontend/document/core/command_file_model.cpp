@@ -324,6 +324,56 @@ bool IsTrailerKeyLine(const std::string& line) {
   return TrimSpaces(std::string_view(line).substr(0, kColon)) == kTrailerHeading;
 }
 
+bool HoldsTextTypedIntoTheQuitLine(const std::string& line) {
+  if (line.empty() || line[0] == '!' || line[0] == '$' || line.find("QUIT", 1) == std::string::npos)
+    return false;
+  // Blanks moved or a character of the QUIT line deleted leave the rest of its characters in
+  // their order: that line is the QUIT line laid out anew. Any other character was typed.
+  const std::string own = std::string(kTrailerHeading) + ":QUIT";
+  size_t next = 0;
+  for (const char c : line.substr(0, line.rfind('#'))) {
+    if (c == ' ') continue;
+    while (next < own.size() && own[next] != c) ++next;
+    if (next == own.size()) return true;
+    ++next;
+  }
+  return false;
+}
+
+bool IsDisplacedQuitLine(const CScriptText& text, int line) {
+  const std::string& s = text.GetLine(line);
+  if (IsTrailerKeyLine(s) || !HoldsTextTypedIntoTheQuitLine(s)) return false;
+  // Nobody reads it (no ':' in or next to column 25): it stays as typed.
+  if (IsUnreadLine(s)) return true;
+  // Else QUIT is the word behind its ':',
+  const size_t colon = s.find(':');
+  const size_t word = s.find_first_not_of(' ', colon + 1);
+  if (word == std::string::npos || s.compare(word, 4, "QUIT") != 0 ||
+      (word + 4 < s.size() && s[word + 4] != ' ' && s[word + 4] != '#')) {
+    return false;
+  }
+  // and the line stands where the QUIT line does, behind a $-line (remarks between them aside),
+  // or holds the QUIT line's heading among what was typed: not a value line that names a QUIT
+  // file under a prompt of its own.
+  int above = line - 1;
+  while (above > 0 && !text.GetLine(above).empty() && text.GetLine(above)[0] == '!') --above;
+  const std::string& before = text.GetLine(above);
+  if (!before.empty() && before[0] == '$') return true;
+  const std::string own = kTrailerHeading;
+  size_t next = 0;
+  for (const char c : s.substr(0, colon)) {
+    if (next < own.size() && c == own[next]) ++next;
+    while (next < own.size() && own[next] == ' ') ++next;
+  }
+  return next == own.size();
+}
+
+bool IsDisplacedQuitLineTheEngineReads(const CScriptText& text, int line) {
+  constexpr size_t kColon = kKeyColumn - 1;
+  const std::string& s = text.GetLine(line);
+  return IsDisplacedQuitLine(text, line) && s.size() > kColon && s[kColon] == ':';
+}
+
 bool BehindTrailerKeyLine(const CScriptText& text, int line) {
   for (int above = std::min(line, text.GetSize()) - 1; above >= 0; --above) {
     if (IsTrailerKeyLine(text.GetLine(above))) return true;
@@ -338,6 +388,7 @@ std::string BlockWordAsWritten(const CScriptText& text, int line) {
   const std::string& s = text.GetLine(line);
   constexpr size_t kColon = kKeyColumn - 1;
   if (s.size() < kKeyColumn + 1 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
+  if (IsDisplacedQuitLine(text, line)) return {};
   const size_t first = s.find_first_not_of(' ', kKeyColumn);
   if (IsTrailerKeyLine(s)) {
     // The QUIT line opens the trailer whatever was typed over its key.
@@ -466,7 +517,9 @@ void CCommandFileModel::CollectDollarLines(CObjectList& objects, const CScriptTe
       trailerLines.push_back({true, dollars, true, entry.GetAt(0)});
       continue;
     }
-    if (line.find("QUIT", 1) != std::string::npos) {
+    if (line.find("QUIT", 1) != std::string::npos && !IsDisplacedQuitLine(text, i)) {
+      // Words typed behind the QUIT line's key stay as typed: the line is written as it stands.
+      if (IsTrailerKeyLine(line) && HoldsTextTypedIntoTheQuitLine(line)) typedQuitLine = line;
       // Nobody reads what follows the QUIT line; it stays as it stands.
       for (int after = i + 1; after < text.GetSize(); ++after) {
         linesAfterQuit.push_back(text.GetLine(after));

@@ -152,6 +152,19 @@ inline constexpr const char* kTrailerHeading = "End of session";
 // Whether `line` is the trailer's key line: the key-line layout under the trailer's heading,
 // whatever its value field holds.
 bool IsTrailerKeyLine(const std::string& line);
+// A line that holds QUIT (after its first character) and a character the QUIT line does not
+// hold where it stands (typed in front, into its heading, over its blanks, behind its key):
+// blanks moved or characters deleted alone leave the QUIT line, which is laid out anew.
+bool HoldsTextTypedIntoTheQuitLine(const std::string& line);
+// Line `line` of `text` is such a line, where the QUIT line stands (behind a $-line) or with the
+// QUIT line's heading among what was typed, its heading no longer the QUIT line's (a word typed
+// in front of it, into its heading, over its blanks or its letters): no QUIT line to the front end,
+// which keeps it as typed and marked, the trailer's QUIT line coming back after it. The engine
+// passes over it where its ':' left column 25, and ends the session there otherwise (Save's
+// question then names it). Words typed behind the key leave the QUIT line, kept as typed.
+bool IsDisplacedQuitLine(const CScriptText& text, int line);
+// Such a line with its ':' still in column 25, which the engine reads as QUIT.
+bool IsDisplacedQuitLineTheEngineReads(const CScriptText& text, int line);
 // The field that ends a key line's value field with the units of the block's lengths.
 inline constexpr const char* kUnitsField = "(Units=";
 // A key line (the colon in column 25) put back into the fixed columns with its words as they

@@ -124,6 +124,9 @@ int CKeyRegistry::MatchKeyAt(const CScriptText& text, int line, int from) {
   // A line with no colon in front of its value field is read by nobody, whatever words it holds
   // (a key line whose colon was deleted): it stays as typed, no block's key line.
   if (IsUnreadLine(s)) return -1;
+  // Nor is the QUIT line a key line once text was typed into its heading: it stays as typed, and
+  // the trailer's QUIT line comes after it.
+  if (IsDisplacedQuitLine(text, line)) return -1;
   const int at = MatchKey(s, from);
   if (at < 0) return at;
   // Nobody reads what follows the QUIT line: a key line there (a QUIT line pasted below it, a

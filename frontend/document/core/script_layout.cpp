@@ -82,8 +82,9 @@ NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& ke
       Fill(drawn.classes, at, at + word.size(), keys.markedStyleIndex);
     }
   }
-  if (IsPassedOverLine(text.GetLine(line))) {
-    // Text nobody reads as a value, control or remark line stays as typed, marked.
+  if (IsPassedOverLine(text.GetLine(line)) || IsDisplacedQuitLine(text, line)) {
+    // Text nobody reads as a value, control or remark line stays as typed, marked, and so does
+    // text typed into the QUIT line's heading.
     Fill(drawn.classes, kNumberWidth, drawn.text.size(), keys.markedStyleIndex);
   }
   if (keptAsTyped) {

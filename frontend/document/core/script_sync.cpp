@@ -239,9 +239,11 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
       keys_ != nullptr && FindUnknownKeyLines(text, *keys_).empty()) {
     const int blocks = static_cast<int>(CollectBlocks(text).size());
     const int objects = document_->GetObjects().GetCount();
-    if (blocks < objects) {
+    if (blocks != objects) {
+      // Or it gave up lines that now read as a block (a QUIT line pasted above them cut
+      // again): that block gets its object, which holds its lines from now on.
       MatchObjectsToBlocks(text);
-    } else if (blocks == objects) {
+    } else {
       // Or over lines that opened the first block (a remark whose heading below it was cut):
       // the first object gives them up, so that a rebuild shows them once, in the header.
       ReadBlockIfItDiffers(text, 0);
@@ -599,7 +601,13 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   CCommandFileModel& commandFile = document_->GetCommandFile();
   // The QUIT line typed over is written as it stands (Save's question names it), and the
   // trailer's other lines (a word typed on its $-line) as the text shows them.
-  commandFile.typedQuitLine = trailerTypedOver ? text.GetLine(unknown.back().line) : std::string();
+  // So is one with words typed behind its key.
+  const std::string& quitLine =
+      text.GetLine(keys_->FindNthKeyBackward(text, 1, nullptr, nullptr).line);
+  commandFile.typedQuitLine =
+      trailerTypedOver ? text.GetLine(unknown.back().line)
+      : IsTrailerKeyLine(quitLine) && HoldsTextTypedIntoTheQuitLine(quitLine) ? quitLine
+                                                                              : std::string();
   if (trailerTypedOver) {
     CScriptText mended;
     mended.Lines() = text.Lines();
@@ -843,9 +851,11 @@ void CScriptSync::AppendTrailer(CScriptText& text) {
   // stand above as the header's or a block's lines. Written anew, the trailer brings none back,
   // so that no line the view shows is shown twice.
   CCommandFileModel& commandFile = document_->GetCommandFile();
-  if (!commandFile.trailerLines.empty() || !commandFile.linesAfterQuit.empty()) {
+  if (!commandFile.trailerLines.empty() || !commandFile.linesAfterQuit.empty() ||
+      !commandFile.typedQuitLine.empty()) {
     commandFile.trailerLines.clear();
     commandFile.linesAfterQuit.clear();
+    commandFile.typedQuitLine.clear();
     objectsChanged_ = true;
   }
   CScriptText trailer;

@@ -133,6 +133,14 @@ std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
                                   " (a key line without its ':' in column 25: the engine reads "
                                   "no block there)");
   }
+  // Text typed over the QUIT line's heading left its ':' in column 25: the engine ends the
+  // session there, whatever blocks follow.
+  for (int i = 0; i < text_.GetSize(); ++i) {
+    if (!IsDisplacedQuitLineTheEngineReads(text_, i)) continue;
+    described.emplace_back(i, ValueLineText(text_.GetLine(i)) +
+                                  " (the QUIT line's heading typed over: the engine ends the "
+                                  "session there)");
+  }
   for (const KeptValueLine& kept : KeptValueLines()) {
     described.emplace_back(kept.line,
                            ValueLineText(text_.GetLine(kept.line)) + " (" + kept.why + ")");
