@@ -739,17 +739,6 @@ inline constexpr const char* kOpenMirrorCutBeamFarSide =
     "NDIM 256 alike; the cause was not looked for (the light of the band's edge grazing a mesh "
     "of half a wavelength, as GRAT T's kOpenGratingGrazingFloor, is a likely one)";
 
-// MLYR R off normal incidence of a uniform disc moved near the edge of the reflected mesh: the
-// twin's centroid a little more than 0.005 pixel off the exact reflection (found once in about
-// 5,000 moved-twin cases after the Nyquist lines and the horizon were mended).
-inline constexpr const char* kOpenMultilayerDiscNearTheEdgeOffNormal =
-    "MLYR R at 31 degrees of a uniform disc of radius 13.184 at (-1.628256, -20.4608) on 103 x 96 "
-    "points of 0.8 wavelength, p, distance 0, moved by -21.6 along X to 6 pixels from the "
-    "reflected mesh's right edge: the twin's centroid moves by 21.58835 where the exact "
-    "reflection gives 21.58280 (21.58342 on a spectrum 16 times as fine), 0.0061 pixel off; the "
-    "scene's own centroid is within 0.0004 of it, the largest pixel 0.21 % of the peak; the cause "
-    "was not looked for";
-
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
