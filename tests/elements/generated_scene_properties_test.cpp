@@ -568,8 +568,9 @@ TEST(BandLimitedTilt, ACutBeamOnASquareMeshConverges) {
 // columns farthest from the disc hold the share of the reflected power that the exact
 // band-limited reflection lays there (2.3e-5), within 30 %: on a landing mesh 1.8 times as long
 // as the mesh the images' tails summed on it left 0.18 of it (and the twin's centroid moved 0.006
-// pixel off: the row DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdge), on one about
-// 4.1 times as long (what the landing budget holds on these arrays of 103 points) 0.77.
+// pixel off: the row DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdge), on one 4.75
+// times as long along X 0.77 (the exact sum's own share changes by 2 % from a spectrum 8 times
+// as fine to one 16 times).
 TEST(ReflectedDiscTail, OffTheNormalLandsOnTheFarColumnsAsTheExactSumSays) {
   const GeneratedScene s{.option = SceneOption::kMlyrR,
                          .nx = 103,
