@@ -427,9 +427,11 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
   // A sharp field whose emergent spectrum the element's response breaks at the band's edge
   // (ReflectedOffTheNormalAlong) sends a tail from that break over the whole plane in the same way,
   // wherever it lies and cut or not: a periodic mesh sums the tails of the field's images, and
-  // how much of that comes onto the mesh depends on where the field lies. It lands on a mesh as
-  // long as a cut's along that axis, as far as the landing budget allows (with or without a
-  // distance). A uniform disc of radius 13.184 on 103 x 96 points of 0.8 wavelength reflected by
+  // how much of that comes onto the mesh depends on where the field lies. Without a distance it
+  // lands on a mesh as long as a cut's along that axis, as far as the landing budget allows; with
+  // one, on the mesh where the light lands (FarLandingReach), which must hold that first (the
+  // margin beside it asked for more than the budget at distances of a tenth of a wavelength that
+  // ran before). A uniform disc of radius 13.184 on 103 x 96 points of 0.8 wavelength reflected by
   // glass at 31 degrees, moved by 27 pixels to 6 pixels from the mesh's edge, moved its centroid
   // by 21.58835 on a landing mesh 1.8 times as long as the mesh, 21.58674 on 2.25, 21.58477 on
   // 3.75 and 21.58429 on 4.75 times, where the exact band-limited reflection gives 21.58342 (the
@@ -437,8 +439,9 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
   const SpectrumWork& work = context.arrays.spectrumWork;
   const bool cutEdgeOut =
       work.edgeLit && (landing.coneInBand || landing.bandEdgeInside || Carried(step));
-  const std::array<bool, 2> sharpEdgeOut = {work.edgeNear && landing.responseBreaksAtBandEdge[0],
-                                            work.edgeNear && landing.responseBreaksAtBandEdge[1]};
+  const bool sharp = work.edgeNear && !Carried(step);
+  const std::array<bool, 2> sharpEdgeOut = {sharp && landing.responseBreaksAtBandEdge[0],
+                                            sharp && landing.responseBreaksAtBandEdge[1]};
   if (cutEdgeOut || sharpEdgeOut[0] || sharpEdgeOut[1]) {
     const auto widened = [&](double margin) -> std::optional<std::array<double, 2>> {
       std::array<double, 2> wider = extent;
