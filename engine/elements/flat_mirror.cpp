@@ -387,6 +387,7 @@ bool MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror, bool in
   if (inSpace) {
     const EulerFrame<float>& e = trace.frame;
     landing = EmergentLandingOf(context, nviron, true, trace.normal, {e.x, e.y, e.z});
+    landing.responseBreaksAtBandEdge = ReflectedOffTheNormalAlong(true, trace.normal);
   }
   return MapEmergentSpectrumInBatches(context, nviron, trace, landing);
 }

@@ -504,6 +504,7 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   if (inSpace) {
     landing =
         EmergentLandingOf(context, answers.nemerg, answers.reflection, trace.s.z, {e.x, e.y, e.z});
+    landing.responseBreaksAtBandEdge = ReflectedOffTheNormalAlong(answers.reflection, trace.s.z);
   }
   const bool landed = MapEmergentSpectrumInBatches(context, answers.nemerg, trace, landing);
   return {singular.load(), grazing.load(), landed};

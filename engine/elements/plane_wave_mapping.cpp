@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "common/text.h"
@@ -423,12 +424,38 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
   // onto the far side (GRAT T at 1 degree of a beam w 10 the upper edge cuts on 96 x 96 points of
   // a wavelength, carried 188.5 wavelengths: 1.23e-5 of its power on a landing mesh of 180
   // points, 7.0e-6 on 224, 4.8e-6 on 320, 4.0e-6 on 480; the exact band-limited sum 3.7e-6).
-  if (context.arrays.spectrumWork.edgeLit &&
-      (landing.coneInBand || landing.bandEdgeInside || Carried(step))) {
-    const auto widened = [&](double margin) {
+  // A sharp field whose emergent spectrum the element's response breaks at the band's edge
+  // (ReflectedOffTheNormalAlong) sends a tail from that break over the whole plane in the same way,
+  // wherever it lies and cut or not: a periodic mesh sums the tails of the field's images, and
+  // how much of that comes onto the mesh depends on where the field lies. Without a distance it
+  // lands on a mesh as long as a cut's along that axis, as far as the landing budget allows; with
+  // one, on the mesh where the light lands (FarLandingReach), which must hold that first (the
+  // margin beside it asked for more than the budget at distances of a tenth of a wavelength that
+  // ran before). A uniform disc of radius 13.184 on 103 x 96 points of 0.8 wavelength reflected by
+  // glass at 31 degrees, moved by 27 pixels to 6 pixels from the mesh's edge, moved its centroid
+  // by 21.58835 on a landing mesh 1.8 times as long as the mesh, 21.58674 on 2.25, 21.58477 on
+  // 3.75 and 21.58429 on 4.75 times, where the exact band-limited reflection gives 21.58342 (the
+  // mesh's far columns held 15 % of the exact light there, then 84 %).
+  const SpectrumWork& work = context.arrays.spectrumWork;
+  const bool cutEdgeOut =
+      work.edgeLit && (landing.coneInBand || landing.bandEdgeInside || Carried(step));
+  const bool sharp = work.edgeNear && !Carried(step);
+  const std::array<bool, 2> sharpEdgeOut = {sharp && landing.responseBreaksAtBandEdge[0],
+                                            sharp && landing.responseBreaksAtBandEdge[1]};
+  if (cutEdgeOut || sharpEdgeOut[0] || sharpEdgeOut[1]) {
+    const auto widened = [&](double margin) -> std::optional<std::array<double, 2>> {
       std::array<double, 2> wider = extent;
-      for (double& e : wider) e += margin;
-      return carry(wider);
+      for (std::size_t axis = 0; axis < 2; ++axis) {
+        if (cutEdgeOut || sharpEdgeOut[axis]) wider[axis] += margin;
+      }
+      const std::optional<std::array<double, 2>> carried = carry(wider);
+      if (!cutEdgeOut && carried &&
+          !(WantedLandingPoints(real.NMAX, (*carried)[0]) *
+                WantedLandingPoints(real.NMAY, (*carried)[1]) <=
+            LandingBudget(context, real))) {
+        return std::nullopt;
+      }
+      return carried;
     };
     if (const std::optional<std::array<double, 2>> carried = widened(kConeEdgeMargin)) {
       return *carried;

@@ -322,7 +322,28 @@ struct EmergentLanding {
   bool coneInBand = false;
   // Whether the incident band's edge lands inside the emergent band (BandEdgeInsideTheBand).
   bool bandEdgeInside = false;
+  // Whether the element answers the plane waves at the band's two ends along X (first) and Y
+  // differently, so that a sharp field's emergent spectrum, taken as periodic, breaks there
+  // (ReflectedOffTheNormalAlong).
+  std::array<bool, 2> responseBreaksAtBandEdge = {false, false};
 };
+
+// Along which axes, X (first) and Y, a reflection meets its surface of normal `normal` (need not
+// be of unit length) off normal incidence. The emergent band's two ends along such an axis fetch
+// the incident band's two ends mirrored, but meet the surface at angles that differ by the band's
+// width (a stack at 31 degrees on a mesh of 0.8 wavelength: at 31 - 39 and 31 + 39 degrees), so
+// Fresnel's r differs there: the emergent spectrum of a sharp field (a uniform disc's rim), taken
+// as periodic, breaks at the band's edge, and that break sends a tail over the whole plane whose
+// amplitude falls off only as the distance. Along an axis the normal does not lean towards, the
+// two ends meet the surface alike, as mirror images of each other.
+inline std::array<bool, 2> ReflectedOffTheNormalAlong(bool reflection,
+                                                      const std::array<float, 3>& normal) {
+  if (!reflection) return {false, false};
+  const double n2 =
+      double{normal[0]} * normal[0] + double{normal[1]} * normal[1] + double{normal[2]} * normal[2];
+  const auto leans = [&](int axis) { return n2 > 0 && normal[axis] * normal[axis] > 1e-12 * n2; };
+  return {leans(0), leans(1)};
+}
 
 // The share of the emergent power whose landing the landing mesh need not hold (SpectrumReach):
 // it lands thinly, and only the part of it that comes round onto the mesh reaches the result.
@@ -339,9 +360,11 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
 // How far, in half lengths of the emergent mesh along X and Y, the light of `landing` lands
 // (context.mesh the incident spectral mesh, `emergent` the emergent one): its reach, a little
 // more where it lands only past the last pixel (a mirrored first column) and along both axes
-// where the mesh's edge cut the incident field (SpectrumWork::edgeLit), and with PROPZ in the
-// Fresnel regimes as far again as the distance moves it, along the element's axis and within the
-// beam's largest direction sine SMAX. {1, 1} where the emergent mesh holds it all.
+// where the mesh's edge cut the incident field (SpectrumWork::edgeLit) or the element's response
+// breaks a sharp field's spectrum at the band's edge (responseBreaksAtBandEdge, along that axis),
+// and with PROPZ in the Fresnel regimes as far again as the distance moves it, along the element's
+// axis and within the beam's largest direction sine SMAX. {1, 1} where the emergent mesh holds it
+// all.
 std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& emergent,
                                     const EmergentLanding& landing);
 

@@ -59,8 +59,9 @@ struct SceneRun {
   std::optional<int> ended;
   std::string log;
   SceneMoments before, after;
-  SceneMoments own;    // after, in the incident polarization's component alone
-  SampledField input;  // the beam's samples after BEAM
+  SceneMoments own;     // after, in the incident polarization's component alone
+  SampledField input;   // the beam's samples after BEAM
+  SampledField output;  // the beam's samples after the option
 };
 
 // The beam's samples on its mesh.
@@ -156,6 +157,7 @@ SceneRun RunScene(const GeneratedScene& s, double mx, double my) {
   if (!result.ended) {
     result.after = MomentsOnMesh(run.context);
     result.own = MomentsOnMesh(run.context, s.polarization);
+    result.output = FieldOnMesh(run.context);
   }
   return result;
 }
@@ -661,6 +663,47 @@ TEST(BandLimitedTilt, ACutBeamOnASquareMeshConverges) {
   const double twin = BandLimitedTiltMoments(SampledGaussian(s, s.sx), s.theta, 4, 4).power;
   const double scene = BandLimitedTiltMoments(SampledGaussian(s, 0), s.theta, 4, 4).power;
   EXPECT_NEAR(twin / scene, 1.0010398, 1e-5);
+}
+
+// MLYR R at 31 degrees of a uniform disc of radius 13.184 six pixels from the reflected mesh's
+// right edge on 103 x 96 points of 0.8 wavelength, p: the band's two ends meet the glass at -8
+// and 70 degrees, where Fresnel's r_p differs, and that break of the periodic spectrum sends a
+// tail over the whole plane whose amplitude falls off only as the distance. The mesh's ten
+// columns farthest from the disc hold the share of the reflected power that the exact
+// band-limited reflection lays there (2.3e-5), within 30 %: on a landing mesh 1.8 times as long
+// as the mesh the images' tails summed on it left 0.18 of it (and the twin's centroid moved 0.006
+// pixel off: the row DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdge), on one 4.75
+// times as long along X 0.77 (the exact sum's own share changes by 2 % from a spectrum 8 times
+// as fine to one 16 times).
+TEST(ReflectedDiscTail, OffTheNormalLandsOnTheFarColumnsAsTheExactSumSays) {
+  const GeneratedScene s{.option = SceneOption::kMlyrR,
+                         .nx = 103,
+                         .ny = 96,
+                         .dx = 0.8,
+                         .beam = BeamKind::kDisc,
+                         .w = 13.184,
+                         .bx = -1.628256,
+                         .by = -20.4608,
+                         .theta = 31,
+                         .sx = -21.6};
+  const SceneRun run = RunScene(s, s.sx, s.sy);
+  ASSERT_FALSE(run.ended) << run.log;
+  const SampledField& out = run.output;
+  const std::vector<double> exact = BandLimitedReflectionIntensity(
+      run.input, ReflectingPlaneOf(s), out.nx, out.ny, out.dx, out.dy, s.z, 4);
+  // Each one's share of its own reflected power on the far columns.
+  double engine = 0, reference = 0, engineAll = 0, referenceAll = 0;
+  for (int k = 0; k < out.ny; ++k) {
+    for (int j = 0; j < out.nx; ++j) {
+      const std::size_t at = std::size_t(k) * out.nx + j;
+      const double e = std::norm(out.ax[at]) + std::norm(out.ay[at]);
+      engineAll += e;
+      referenceAll += exact[at];
+      if (j < 10) engine += e, reference += exact[at];
+    }
+  }
+  const double share = (engine / engineAll) / (reference / referenceAll);
+  EXPECT_NEAR(share, 1, 0.3) << SceneCommandFile(s);
 }
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -1514,7 +1514,12 @@ std::vector<SceneRow> Rows() {
         .theta = 4}},
       // MLYR R at 31 degrees of a uniform disc of radius 13.184 on 103 x 96 points of 0.8
       // wavelength, distance 0, moved by -21.6 along X to 6 pixels from the right edge of the
-      // reflected mesh (the in-process explore run, shrunk).
+      // reflected mesh (the in-process explore run, shrunk): the twin's centroid moved by
+      // 21.58835 where the exact reflection gives 21.58342 (21.58280 on the check's coarser
+      // spectrum), 0.0062 pixel off. Fresnel's r at the band's two ends (31 - 39 and 31 + 39
+      // degrees) differs, and the tail of that break came round a landing mesh 1.8 times as long
+      // as the mesh: 15 % of the exact light beyond the disc reached the far columns. On a mesh
+      // 4.75 times as long, 21.58429 (84 %).
       {"DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdge",
        {.option = O::kMlyrR,
         .nx = 103,
@@ -1525,9 +1530,7 @@ std::vector<SceneRow> Rows() {
         .bx = -1.628256,
         .by = -20.4608,
         .theta = 31,
-        .sx = -21.6},
-       "",
-       kOpenMultilayerDiscNearTheEdgeOffNormal},
+        .sx = -21.6}},
   };
 }
 

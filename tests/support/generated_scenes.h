@@ -729,17 +729,6 @@ inline constexpr const char* kOpenGratingGrazingFloor =
     "on 160 x 96 points, p, 40 degrees, distance 24: the sum 1.37e-4, the engine 1.68e-4, "
     "allowed 1.15e-4; the beam w 6 at -37.5 of the same mesh: the engine 2.97e-4 where 1.49e-4 "
     "is allowed, the sum not taken); the cause was not looked for";
-// Open faults the properties drew that the generators still draw (their rows wait).
-// MLYR R off normal incidence of a uniform disc moved near the edge of the reflected mesh: the
-// twin's centroid a little more than 0.005 pixel off the exact reflection (found once in about
-// 5,000 moved-twin cases after the Nyquist lines and the horizon were mended).
-inline constexpr const char* kOpenMultilayerDiscNearTheEdgeOffNormal =
-    "MLYR R at 31 degrees of a uniform disc of radius 13.184 at (-1.628256, -20.4608) on 103 x 96 "
-    "points of 0.8 wavelength, p, distance 0, moved by -21.6 along X to 6 pixels from the "
-    "reflected mesh's right edge: the twin's centroid moves by 21.58835 where the exact "
-    "reflection gives 21.58280 (21.58342 on a spectrum 16 times as fine), 0.0061 pixel off; the "
-    "scene's own centroid is within 0.0004 of it, the largest pixel 0.21 % of the peak; the cause "
-    "was not looked for";
 
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
