@@ -690,7 +690,7 @@ TEST(ReflectedDiscTail, OffTheNormalLandsOnTheFarColumnsAsTheExactSumSays) {
   ASSERT_FALSE(run.ended) << run.log;
   const SampledField& out = run.output;
   const std::vector<double> exact = BandLimitedReflectionIntensity(
-      run.input, ReflectingPlaneOf(s), out.nx, out.ny, out.dx, out.dy, s.z, 4);
+      run.input, ReflectingPlaneOf(s), out.nx, out.ny, out.dx, out.dy, s.z, 4, 4);
   // Each one's share of its own reflected power on the far columns.
   double engine = 0, reference = 0, engineAll = 0, referenceAll = 0;
   for (int k = 0; k < out.ny; ++k) {
