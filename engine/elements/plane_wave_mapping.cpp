@@ -102,6 +102,8 @@ bool EnterSpectrum(EngineContext& context) {
   }
   a.spectrumWork.edgeLit = FieldCutByMeshEdge(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
                                               context.beamst.AYON ? &a.AY : nullptr);
+  a.spectrumWork.edgeCutAlong = FieldCutAlongAxes(
+      context.mesh, context.beamst.AXON ? &a.AX : nullptr, context.beamst.AYON ? &a.AY : nullptr);
   a.spectrumWork.edgeNear = a.spectrumWork.edgeLit ||
                             FieldNearMeshEdge(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
                                               context.beamst.AYON ? &a.AY : nullptr);
@@ -423,22 +425,27 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
   // onto the far side (GRAT T at 1 degree of a beam w 10 the upper edge cuts on 96 x 96 points of
   // a wavelength, carried 188.5 wavelengths: 1.23e-5 of its power on a landing mesh of 180
   // points, 7.0e-6 on 224, 4.8e-6 on 320, 4.0e-6 on 480; the exact band-limited sum 3.7e-6).
-  if (context.arrays.spectrumWork.edgeLit &&
-      (landing.coneInBand || landing.bandEdgeInside || Carried(step))) {
+  // The cut's light spreads across the edge that cuts it, so the margin goes along the axes the
+  // mesh's edge cuts the field along (FieldCutAlongAxes); a field cut along one axis only takes a
+  // longer one there (kOneAxisConeEdgeMargin) in about the points of the margin along both.
+  const SpectrumWork& work = context.arrays.spectrumWork;
+  if (work.edgeLit && (landing.coneInBand || landing.bandEdgeInside || Carried(step))) {
+    const bool alongX = work.edgeCutAlong[0] || !work.edgeCutAlong[1];
+    const bool alongY = work.edgeCutAlong[1] || !work.edgeCutAlong[0];
+    const double full = alongX && alongY ? kConeEdgeMargin : kOneAxisConeEdgeMargin;
     const auto widened = [&](double margin) {
       std::array<double, 2> wider = extent;
-      for (double& e : wider) e += margin;
+      if (alongX) wider[0] += margin;
+      if (alongY) wider[1] += margin;
       return carry(wider);
     };
-    if (const std::optional<std::array<double, 2>> carried = widened(kConeEdgeMargin)) {
-      return *carried;
-    }
+    if (const std::optional<std::array<double, 2>> carried = widened(full)) return *carried;
     // Past the budget (small arrays, a long distance), as much of the margin as it holds: each
     // half length kept back lets more of the floor come round, and dropping the margin whole
     // let it all (a beam cut on a mesh of half a wavelength, carried half a wavelength off a
     // mirror, on arrays of 117 points: 1.4e-5 of its power on the far side, where the exact
     // band-limited sum leaves under 1e-6).
-    double held = 0, refused = kConeEdgeMargin;
+    double held = 0, refused = full;
     std::optional<std::array<double, 2>> longest;
     for (int step = 0; step < 20; ++step) {
       const double margin = 0.5 * (held + refused);
