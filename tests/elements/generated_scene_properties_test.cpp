@@ -323,9 +323,13 @@ INSTANTIATE_TEST_SUITE_P(
                       .bx = -3.838,
                       .by = 23.54,
                       .polarization = 's'}},
-        // GRAT T at 40 degrees, distance 24, of a beam w 12 px the left edge cuts on 160 x 96
-        // points of half a wavelength, p-polarized: 2.97e-4 on the far side (3.11e-4 with the
-        // grazing waves' c^(-1/2) at their pixels), where 1.49e-4 is allowed.
+        // GRAT T at 40 degrees, distance 24, of a beam w 12 px the left edge cuts a third of a
+        // radius from its centre on 160 x 96 points of half a wavelength, p-polarized: 2.97e-4
+        // on the far side with the landing mesh's margin along both axes, 2.05e-4 with it along
+        // X alone, where the exact sum over the emergent directions leaves 2.05e-4 (16 and 32
+        // times as fine; 8 times as fine its own period brings 1.37e-4 round in the scene cut
+        // half a radius from its centre, whose sum is 9.5e-5); allowed 1.49e-4 without the
+        // carried light of the emergent band's edge (LitBandEdgeTail), 6.3e-4 with it.
         InProcessRow{
             "GratingCutBeamOnAHalfWavelengthMeshCarriedTwentyFourWavelengthsAtFortyDegrees",
             {.option = SceneOption::kGrat,
@@ -336,8 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
              .w = 6,
              .bx = -37.5,
              .theta = 40,
-             .z = 24},
-            kOpenGratingGrazingFloor}),
+             .z = 24}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The two exact sums of a refraction, over the incident directions (band_limited_tilt.h) and over
@@ -471,6 +474,77 @@ INSTANTIATE_TEST_SUITE_P(
                                         .w = 4.8,
                                         .bx = -29.2,
                                         .theta = 40}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class LitBandEdgeAllowance : public ::testing::TestWithParam<GrazingShelfCase> {};
+
+// On a mesh of half a wavelength the emergent band ends inside the refracted cone, and over a
+// distance the light of that lit edge spreads past where its direction takes it. The exact sum over
+// the emergent directions (16 times as fine along X, which 32 times leaves within 1 %) exceeds
+// the far side's other terms (the cone's tail, the incident band's, the grazing shelf) in each
+// row; with the lit edge's term the allowance holds it.
+TEST_P(LitBandEdgeAllowance, HoldsTheExactSumThatTheOtherTermsDoNot) {
+  const GeneratedScene& s = GetParam().scene;
+  const SceneRun run = RunScene(s, 0, 0);
+  ASSERT_FALSE(run.ended) << run.log;
+  const SceneMoments& a = run.after;
+  const SceneMoments exact = EmergentGridMoments(SampledGaussian(s, 0), *PlaneWaveLawOf(s), a.nx,
+                                                 a.ny, a.pixelX, a.pixelY, s.z, 16, 2);
+  SceneMoments normalized = exact;
+  const double keep = a.power / run.before.power;
+  for (double& column : normalized.columns) column *= keep / exact.power;
+  SceneMoments incident;
+  incident.power = 1;
+  EXPECT_EQ(SceneFarSideFault(s, incident, normalized, normalized), "") << SceneCommandFile(s);
+  const double scale = std::abs(SceneMoveMatrix(s)[0]);
+  const double edge = scale * (0.5 * s.Lx() - s.dx);
+  const double sine = 0.5 / a.pixelX, c = std::sqrt(1 - sine * sine);
+  const double limit = std::min(std::abs(scale * s.bx) - 4.5 * scale * s.w,
+                                edge - s.z * sine / c - 2.5 * std::sqrt(s.z / (c * c * c)));
+  const double half = 0.5 * a.nx * a.pixelX;
+  const double others = 1e-5 + GlassConeEdgeTail(s) + IncidentBandEdgeTail(s) +
+                        GrazingWaveShelf(s, edge, limit, half);
+  EXPECT_GT(normalized.FarSide(false, -1, limit), others) << SceneCommandFile(s);
+  EXPECT_GT(LitBandEdgeTail(s, edge, limit, half), 0);
+}
+
+// GRAT T at 40 degrees of a beam the left edge cuts on 160 x 96 points of half a wavelength,
+// carried 24 wavelengths. Exact, the other terms, the whole allowance: 2.05e-4, 1.49e-4,
+// 6.3e-4; 6.43e-4, 1.92e-4, 7.5e-4; s: 2.63e-4, 1.92e-4, 4.2e-4.
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, LitBandEdgeAllowance,
+    ::testing::Values(GrazingShelfCase{"GratingBeamCutAThirdOfARadiusFromItsCentre",
+                                       {.option = SceneOption::kGrat,
+                                        .nx = 160,
+                                        .ny = 96,
+                                        .dx = 0.5,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 6,
+                                        .bx = -37.5,
+                                        .theta = 40,
+                                        .z = 24}},
+                      GrazingShelfCase{"GratingNarrowBeamCutHalfARadiusFromItsCentre",
+                                       {.option = SceneOption::kGrat,
+                                        .nx = 160,
+                                        .ny = 96,
+                                        .dx = 0.5,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 5,
+                                        .bx = -37,
+                                        .theta = 40,
+                                        .z = 24}},
+                      GrazingShelfCase{
+                          "GratingNarrowBeamCutHalfARadiusFromItsCentrePolarizedAlongY",
+                          {.option = SceneOption::kGrat,
+                           .nx = 160,
+                           .ny = 96,
+                           .dx = 0.5,
+                           .beam = BeamKind::kCutGaussian,
+                           .w = 5,
+                           .bx = -37,
+                           .polarization = 's',
+                           .theta = 40,
+                           .z = 24}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TiltedGaussianCase {
