@@ -547,6 +547,69 @@ INSTANTIATE_TEST_SUITE_P(
                            .z = 24}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// GRAT R of a uniform disc centred on a sample, whose spectrum fills the Nyquist row: with
+// grooves of no depth and unit amplitudes the grating is a perfect mirror, and at 20 degrees its
+// reflection stays within 0.15 % of the peak of the exact band-limited reflection off a perfect
+// conductor (0.11 %; the disc half a pixel off 0.04 %). Taking the wave of -v_N alone for the
+// Nyquist row, where the reflection carries that row onto itself and answers the waves of -v_N
+// and +v_N differently, left 0.27 % (0.31 % at 40 degrees, 0.17 % with the mean).
+TEST(GratingReflection, TheNyquistRowTakesTheMeanOfItsTwoWaves) {
+  GeneratedScene s{.option = SceneOption::kMlyrR,
+                   .nx = 97,
+                   .ny = 96,
+                   .dx = 0.6,
+                   .beam = BeamKind::kDisc,
+                   .w = 9.6,
+                   .polarization = 's',
+                   .theta = 20};
+  s.option = SceneOption::kGrat;
+  std::string text = SceneCommands(s);
+  const auto set = [&](const std::string& key, const std::string& value) {
+    const std::size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const std::size_t colon = text.find(':', at), end = text.find('\n', at);
+    text.replace(colon + 1, end - colon - 1, " " + value);
+  };
+  set("Reflection/Transmission", "R");
+  set("Emergent environment's n", "1.0");
+  set("Emergent Theta,Phi,Psi", SceneNumber(180 - 2 * s.theta) + " 180 0");
+  const std::vector<SceneBlock> blocks = BlocksOf(text);
+  std::string lines;
+  for (const SceneBlock& block : blocks) lines += block.lines;
+  DiskContext run(lines, 97, s.nx, s.ny, static_cast<float>(s.Lx()), static_cast<float>(s.Ly()));
+  SampledField input;
+  const auto ended = run.EndStatusOf([&] {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      RC_ASSERT(RunOption(run.context, blocks[i].word) == 1);
+      if (i == 0) input = FieldOnMesh(run.context);
+    }
+  });
+  ASSERT_FALSE(ended) << run.Log();
+  const MESH& mesh = run.context.mesh;
+  GeneratedScene mirror = s;
+  mirror.option = SceneOption::kMlyrR;
+  ReflectingPlane plane = ReflectingPlaneOf(mirror);
+  plane.index = std::complex<double>(0, 1e5);
+  const std::vector<double> exact =
+      BandLimitedReflectionIntensity(input, plane, mesh.NMAX, mesh.NMAY, mesh.DX, mesh.DY, 0, 8);
+  std::vector<double> engine;
+  double sumEngine = 0, sumExact = 0, peak = 0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      engine.push_back(std::norm(std::complex<double>(run.context.arrays.AX(j, k))) +
+                       std::norm(std::complex<double>(run.context.arrays.AY(j, k))));
+      sumEngine += engine.back();
+      sumExact += exact[engine.size() - 1];
+      peak = std::max(peak, exact[engine.size() - 1]);
+    }
+  }
+  double worst = 0;
+  for (std::size_t i = 0; i < engine.size(); ++i) {
+    worst = std::max(worst, std::abs(engine[i] - exact[i] * sumEngine / sumExact));
+  }
+  EXPECT_LT(worst / (peak * sumEngine / sumExact), 1.5e-3);
+}
+
 struct TiltedGaussianCase {
   const char* name;
   GeneratedScene scene;  // CSYS T of a Gaussian, moved by sx along X
