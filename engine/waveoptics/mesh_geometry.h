@@ -182,13 +182,14 @@ bool FieldNearBandEdge(const MESH& mesh, const BEAMST& beamst, const ComplexArra
 // band's own edge, which it spreads past where that direction lands.
 inline constexpr double kConeEdgeMargin = 6;
 
-// The margin of a field the mesh's edge cuts along one axis only, taken along that axis alone:
-// about as many points as kConeEdgeMargin along both, and a floor some fifteen times lower. GRAT
-// T at 40 degrees of a beam w 12 px the left edge cuts a third of a radius from its centre, on
-// 160 x 96 points of half a wavelength, carried 24 wavelengths: 2.97e-4 of its power on the far
-// side with the margin along both axes (784 x 480 landing points), 2.06e-4 with this one along X
-// alone (2240 x 180), where the exact band-limited sum leaves 2.05e-4; carried none, 1.11e-4
-// and 1.6e-5.
+// The margin of a field the mesh's edge cuts along one axis only, taken along that axis alone: in
+// about as many points as kConeEdgeMargin along both, a floor some ten times lower. GRAT T at 40
+// degrees of a beam w 12 px the left edge cuts a third of a radius from its centre, on 160 x 96
+// points of half a wavelength: carried 24 wavelengths, 2.97e-4 of its power on the far side with
+// the margin along both axes (784 x 480 landing points), 2.05e-4 with this one along X alone,
+// where the exact band-limited sum leaves 2.05e-4; carried none, 1.11e-4 and 1.5e-5. Cut half a
+// radius from its centre: 1.59e-4 and 9.56e-5 (exact 9.52e-5); carried none, 7.0e-5 and 9.1e-6
+// (exact 8.0e-6).
 inline constexpr double kOneAxisConeEdgeMargin = 22;
 
 }  // namespace lumavert
