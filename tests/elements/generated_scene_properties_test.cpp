@@ -20,9 +20,12 @@
 
 #include "engine/elements/diffraction_grating.h"
 #include "engine/elements/flat_mirror.h"
+#include "engine/elements/groove_orders.h"
 #include "engine/elements/lens_selection.h"
 #include "engine/elements/multilayer_option.h"
 #include "engine/elements/optical_disk.h"
+#include "engine/elements/order_recombination.h"
+#include "engine/elements/plane_wave_mapping.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/coordinate_change.h"
 #include "engine/waveoptics/incident_beam.h"
@@ -31,6 +34,7 @@
 #include "tests/elements/disk_context.h"
 #include "tests/support/band_limited_reflection.h"
 #include "tests/support/band_limited_tilt.h"
+#include "tests/support/beam_context.h"
 #include "tests/support/generated_scenes.h"
 #include "tests/support/property.h"
 #include "tests/support/refracted_emergent_sum.h"
@@ -508,9 +512,10 @@ TEST_P(LitBandEdgeAllowance, HoldsTheExactSumThatTheOtherTermsDoNot) {
   EXPECT_GT(LitBandEdgeTail(s, edge, limit, half), 0);
 }
 
-// GRAT T at 40 degrees of a beam the left edge cuts on 160 x 96 points of half a wavelength,
-// carried 24 wavelengths. Exact, the other terms, the whole allowance: 2.05e-4, 1.49e-4,
-// 6.3e-4; 6.43e-4, 1.92e-4, 7.5e-4; s: 2.63e-4, 1.92e-4, 4.2e-4.
+// GRAT T (and MLYR T) at 40 degrees of a beam the left edge cuts on 160 x 96 points of half a
+// wavelength, carried 24 wavelengths. Exact, the other terms, the whole allowance: 2.05e-4,
+// 1.49e-4, 6.3e-4; 6.43e-4, 1.92e-4, 7.5e-4; MLYR T 6.20e-4, 1.92e-4, 7.5e-4; s: 2.63e-4,
+// 1.92e-4, 4.2e-4.
 INSTANTIATE_TEST_SUITE_P(
     Scenes, LitBandEdgeAllowance,
     ::testing::Values(GrazingShelfCase{"GratingBeamCutAThirdOfARadiusFromItsCentre",
@@ -525,6 +530,16 @@ INSTANTIATE_TEST_SUITE_P(
                                         .z = 24}},
                       GrazingShelfCase{"GratingNarrowBeamCutHalfARadiusFromItsCentre",
                                        {.option = SceneOption::kGrat,
+                                        .nx = 160,
+                                        .ny = 96,
+                                        .dx = 0.5,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 5,
+                                        .bx = -37,
+                                        .theta = 40,
+                                        .z = 24}},
+                      GrazingShelfCase{"MultilayerNarrowBeamCutHalfARadiusFromItsCentre",
+                                       {.option = SceneOption::kMlyrT,
                                         .nx = 160,
                                         .ny = 96,
                                         .dx = 0.5,

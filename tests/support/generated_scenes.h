@@ -1289,6 +1289,8 @@ inline double IncidentBandEdgeTail(const GeneratedScene& s) {
 // allowed); the factor 3.5 is 1.25 times the least that holds every one, 1.4 polarized across the
 // plane of incidence (the sums 2.4 to 2.9 times weaker; three times the least). Where it counts,
 // the sum is 1.0 to 4.0 times the term's shape, so the allowance may be three times the sum.
+// MLYR T of the scene that needs most leaves as much (6.20e-4; s 2.50e-4, GRAT T 2.63e-4): the
+// term holds both options alike.
 inline double LitBandEdgeTail(const GeneratedScene& s, double edge, double limit, double half) {
   if (s.option != SceneOption::kMlyrT && s.option != SceneOption::kGrat) return 0;
   const double band = 0.5 / s.dx;
