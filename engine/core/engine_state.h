@@ -295,6 +295,8 @@ struct SpectrumWork {
   // had light on the mesh's outermost rows or columns: a beam the mesh's edge cuts, whose
   // emergent light is landed on a longer mesh.
   bool edgeLit = false;
+  // Along which axes (X, Y) the mesh's edge cut that field (FieldCutAlongAxes).
+  std::array<bool, 2> edgeCutAlong = {false, false};
   // Whether light lies within kNearEdgePixels of the mesh's edge (FieldNearMeshEdge), or the
   // spectrum reaches the band's edge (SpectrumNearBandEdge): a sharp field sends its band-limited
   // tail past the edge once the element changes its spectrum.

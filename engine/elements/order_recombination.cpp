@@ -495,11 +495,14 @@ bool OrderTrace::LocateOrderLanes(int k, const MESH& mesh, const LaneBox& box, i
   live &= (dir[2] > zero) & (dir[0] >= L::Broadcast(box.x0)) & (dir[0] <= L::Broadcast(box.x1)) &
           (dir[1] >= L::Broadcast(box.y0)) & (dir[1] <= L::Broadcast(box.y1));
   if (!L::Any(live)) return false;
-  // Located as FoldOntoMesh takes them: the band's edge at +LMAX/2 is the first sample.
-  const F lx = L::Broadcast(meshLx), ly = L::Broadcast(meshLy);
-  const F atX = dir[0] - Select<F>(dir[0] + dir[0] >= lx, lx, zero);
-  const F atY = dir[1] - Select<F>(dir[1] + dir[1] >= ly, ly, zero);
-  const F tx = atX * L::Broadcast(perDX), ty = atY * L::Broadcast(perDY);
+  // Located as FoldOntoMesh takes them: the band's edge at +LMAX/2 is the first sample, judged on
+  // the quotient the location is worked out from. Judged on 2x against LMAX, a direction an ulp
+  // below the edge whose quotient rounded up to NMAX/2 was left unfolded past the last sample and
+  // off the mesh: the image of the Nyquist row at +v_N that a reflection's split fetches.
+  const F perX = L::Broadcast(perDX), perY = L::Broadcast(perDY);
+  const F atX = FoldOntoMeshLanes(dir[0], dir[0] * perX, meshLx, mesh.NMAX);
+  const F atY = FoldOntoMeshLanes(dir[1], dir[1] * perY, meshLy, mesh.NMAY);
+  const F tx = atX * perX, ty = atY * perY;
   o.c = c;
   o.live = live;
   if (box.onMesh && pairedSamples) {
@@ -808,6 +811,7 @@ template I16 CeilLanes<F16>(F16);
 template I16 MinInt<I16>(I16, I16);
 template I16 MaxInt<I16>(I16, I16);
 }  // namespace
+template F16 FoldOntoMeshLanes<F16>(F16, F16, float, int);
 template F16 Abs<F16>(F16);
 template F16 Select<F16>(I16, F16, F16);
 template I16 SelectInt<I16>(I16, I16, I16);
@@ -862,6 +866,10 @@ struct GratingWaves {
   static constexpr int kBatch = kRowBatch;
   using Slot = EmergentWave;
   const OrderTrace& trace;
+  // Where a reflection carries the incident Nyquist column or row onto the emergent one
+  // (NyquistOwnImage), the emergent line stands for the waves of -u_N and +u_N at once and takes
+  // the mean of both (MapEmergentSpectrumInBatches), as the stack's and the mirror's do.
+  std::array<bool, 2> nyquistOwnImage = {false, false};
 
   bool Start(float u, float v, float w, const SpectrumSampler& sample, Slot& slot) const {
     slot.sample = &sample;
@@ -952,7 +960,9 @@ bool MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
     landing =
         EmergentLandingOf(context, setup.nemerg, setup.reflection, trace.g.z, {e.x, e.y, e.z});
   }
-  return MapEmergentSpectrumInBatches(context, setup.nemerg, GratingWaves{trace}, landing);
+  GratingWaves waves{trace};
+  waves.nyquistOwnImage = NyquistOwnImage(setup.reflection, trace.g.z, e.x, e.y);
+  return MapEmergentSpectrumInBatches(context, setup.nemerg, waves, landing);
 }
 
 }  // namespace lumavert

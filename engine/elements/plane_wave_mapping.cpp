@@ -103,6 +103,8 @@ bool EnterSpectrum(EngineContext& context) {
   }
   a.spectrumWork.edgeLit = FieldCutByMeshEdge(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
                                               context.beamst.AYON ? &a.AY : nullptr);
+  a.spectrumWork.edgeCutAlong = FieldCutAlongAxes(
+      context.mesh, context.beamst.AXON ? &a.AX : nullptr, context.beamst.AYON ? &a.AY : nullptr);
   a.spectrumWork.edgeNear = a.spectrumWork.edgeLit ||
                             FieldNearMeshEdge(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
                                               context.beamst.AYON ? &a.AY : nullptr);
@@ -436,18 +438,31 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
   // by 21.58835 on a landing mesh 1.8 times as long as the mesh, 21.58674 on 2.25, 21.58477 on
   // 3.75 and 21.58429 on 4.75 times, where the exact band-limited reflection gives 21.58342 (the
   // mesh's far columns held 15 % of the exact light there, then 84 %).
+  // The cut's light spreads across the edge that cuts it, so the margin goes along the axes the
+  // mesh's edge cuts the field along (FieldCutAlongAxes); a field cut along one axis only takes a
+  // longer one there (kOneAxisConeEdgeMargin) in about the points of the margin along both.
   const SpectrumWork& work = context.arrays.spectrumWork;
   const bool cutEdgeOut =
       work.edgeLit && (landing.coneInBand || landing.bandEdgeInside || Carried(step));
   const bool sharp = work.edgeNear && !Carried(step);
-  const std::array<bool, 2> sharpEdgeOut = {sharp && landing.responseBreaksAtBandEdge[0],
-                                            sharp && landing.responseBreaksAtBandEdge[1]};
-  if (cutEdgeOut || sharpEdgeOut[0] || sharpEdgeOut[1]) {
-    const auto widened = [&](double margin) -> std::optional<std::array<double, 2>> {
+  const std::array<bool, 2> cutAlong = {
+      cutEdgeOut && (work.edgeCutAlong[0] || !work.edgeCutAlong[1]),
+      cutEdgeOut && (work.edgeCutAlong[1] || !work.edgeCutAlong[0])};
+  const double cutMargin = cutAlong[0] && cutAlong[1] ? kConeEdgeMargin : kOneAxisConeEdgeMargin;
+  std::array<double, 2> margins{};
+  for (std::size_t axis = 0; axis < 2; ++axis) {
+    if (cutAlong[axis]) {
+      margins[axis] = cutMargin;
+    } else if (sharp && landing.responseBreaksAtBandEdge[axis]) {
+      margins[axis] = kConeEdgeMargin;
+    }
+  }
+  if (margins[0] > 0 || margins[1] > 0) {
+    // The mesh widened by `share` of each axis's margin, or nothing where a sharp field's wider
+    // mesh would pass the landing budget.
+    const auto widened = [&](double share) -> std::optional<std::array<double, 2>> {
       std::array<double, 2> wider = extent;
-      for (std::size_t axis = 0; axis < 2; ++axis) {
-        if (cutEdgeOut || sharpEdgeOut[axis]) wider[axis] += margin;
-      }
+      for (std::size_t axis = 0; axis < 2; ++axis) wider[axis] += share * margins[axis];
       const std::optional<std::array<double, 2>> carried = carry(wider);
       if (!cutEdgeOut && carried &&
           !(WantedLandingPoints(real.NMAX, (*carried)[0]) *
@@ -457,23 +472,21 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
       }
       return carried;
     };
-    if (const std::optional<std::array<double, 2>> carried = widened(kConeEdgeMargin)) {
-      return *carried;
-    }
+    if (const std::optional<std::array<double, 2>> carried = widened(1)) return *carried;
     // Past the budget (small arrays, a long distance), as much of the margin as it holds: each
     // half length kept back lets more of the floor come round, and dropping the margin whole
     // let it all (a beam cut on a mesh of half a wavelength, carried half a wavelength off a
     // mirror, on arrays of 117 points: 1.4e-5 of its power on the far side, where the exact
     // band-limited sum leaves under 1e-6).
-    double held = 0, refused = kConeEdgeMargin;
+    double held = 0, refused = 1;
     std::optional<std::array<double, 2>> longest;
     for (int step = 0; step < 20; ++step) {
-      const double margin = 0.5 * (held + refused);
-      if (const std::optional<std::array<double, 2>> carried = widened(margin)) {
+      const double share = 0.5 * (held + refused);
+      if (const std::optional<std::array<double, 2>> carried = widened(share)) {
         longest = carried;
-        held = margin;
+        held = share;
       } else {
-        refused = margin;
+        refused = share;
       }
     }
     if (longest) return *longest;

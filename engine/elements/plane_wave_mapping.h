@@ -63,6 +63,14 @@ inline float FoldOntoMesh(float u, float length, float spacing, int count) {
   return u / spacing >= 0.5f * static_cast<float>(count) ? u - length : u;
 }
 
+// FoldOntoMesh for points in lanes, given the quotients u/spacing (or u times 1/spacing) that
+// their locations are worked out from.
+template <class F>
+F FoldOntoMeshLanes(F u, F quotient, float length, int count) {
+  const F edge = Lanes<F>::Broadcast(0.5f * static_cast<float>(count));
+  return u - Select<F>(quotient >= edge, Lanes<F>::Broadcast(length), F{});
+}
+
 // Whether the band may reach a sample past the Nyquist line along X and along Y (SpectralBand's
 // pastEdge): whether the emergent mesh's outermost samples along that axis, carried back through
 // a surface of normal `normal` (in the incident frame) that refracts from NVIRON into nemerg or

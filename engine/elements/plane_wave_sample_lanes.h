@@ -51,11 +51,8 @@ template <class F = FloatLanes4>
     // quotient the location is worked out from: a reflection's image of the Nyquist line at +v_N,
     // whose wave shares the line's sample with the wave of -v_N, fell off the mesh where 2v
     // rounded below LMAY, and the line kept half its light.
-    const F lx = Lanes<F>::Broadcast(mesh.LMAX), ly = Lanes<F>::Broadcast(mesh.LMAY);
-    const F edgeX = Lanes<F>::Broadcast(0.5f * static_cast<float>(mesh.NMAX));
-    const F edgeY = Lanes<F>::Broadcast(0.5f * static_cast<float>(mesh.NMAY));
-    xs = xs - Select<F>(xs / Lanes<F>::Broadcast(mesh.DX) >= edgeX, lx, F{});
-    ys = ys - Select<F>(ys / Lanes<F>::Broadcast(mesh.DY) >= edgeY, ly, F{});
+    xs = FoldOntoMeshLanes(xs, xs / Lanes<F>::Broadcast(mesh.DX), mesh.LMAX, mesh.NMAX);
+    ys = FoldOntoMeshLanes(ys, ys / Lanes<F>::Broadcast(mesh.DY), mesh.LMAY, mesh.NMAY);
     I live = holdsPoints ? -in : I{};
     const AxisLanes<F> atX = LocateOnAxisLanes(xs, mesh.DX, mesh.NMAXH, mesh.NMAX, live);
     const AxisLanes<F> atY = LocateOnAxisLanes(ys, mesh.DY, mesh.NMAYH, mesh.NMAY, live);

@@ -24,25 +24,51 @@ float PhaseAngle(float x, float y) {
 
 double ReduceToOneCycle(double cycles) { return cycles - std::trunc(cycles); }
 
-bool FieldCutByMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
-  constexpr double kEdgeLitShare = 1e-10;
-  if (mesh.NMAX < 1 || mesh.NMAY < 1) return false;
-  double edge = 0, total = 0;
+namespace {
+
+// The power of the field on the mesh's outermost rows and columns (each sample once), on its
+// first and last columns, on its first and last rows, and in all, summed in one order.
+struct EdgeLight {
+  double edge = 0, columns = 0, rows = 0, total = 0;
+};
+
+EdgeLight EdgeLightOf(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
+  EdgeLight light;
+  if (mesh.NMAX < 1 || mesh.NMAY < 1) return light;
   for (const ComplexArray* a : {x, y}) {
     if (a == nullptr) continue;
     for (int k = 1; k <= mesh.NMAY; ++k) {
       const Complex* column = a->column(k);
       double sum = 0;
       for (int j = 0; j < mesh.NMAX; ++j) sum += std::norm(column[j]);
-      total += sum;
+      light.total += sum;
+      const double ends = std::norm(column[0]) + std::norm(column[mesh.NMAX - 1]);
+      light.columns += ends;
       if (k == 1 || k == mesh.NMAY) {
-        edge += sum;
+        light.edge += sum;
+        light.rows += sum;
       } else {
-        edge += std::norm(column[0]) + std::norm(column[mesh.NMAX - 1]);
+        light.edge += ends;
       }
     }
   }
-  return total > 0 && edge > kEdgeLitShare * total;
+  return light;
+}
+
+constexpr double kEdgeLitShare = 1e-10;
+
+}  // namespace
+
+bool FieldCutByMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
+  const EdgeLight light = EdgeLightOf(mesh, x, y);
+  return light.total > 0 && light.edge > kEdgeLitShare * light.total;
+}
+
+std::array<bool, 2> FieldCutAlongAxes(const MESH& mesh, const ComplexArray* x,
+                                      const ComplexArray* y) {
+  const EdgeLight light = EdgeLightOf(mesh, x, y);
+  const double least = kEdgeLitShare * light.total;
+  return {light.total > 0 && light.columns > least, light.total > 0 && light.rows > least};
 }
 
 bool FieldNearMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {

@@ -6,6 +6,7 @@
 // to CyclePhaseFactor are in cycles, not radians.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -129,6 +130,13 @@ Complex CyclePhaseFactor(double cycles);
 // beam three 1/e radii inside the edge holds less than 1e-8 of its power there.
 bool FieldCutByMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArray* y);
 
+// Along which axes the mesh's edge cuts the field, as FieldCutByMeshEdge judges it: X where more
+// than 1e-10 of its power lies on the mesh's first and last columns, Y on its first and last rows.
+// The light of a cut spreads across the edge that cuts it: a beam the left edge cuts sends it
+// along X, and the band-limited tail of its spectrum's sharp ends lies along X alone.
+std::array<bool, 2> FieldCutAlongAxes(const MESH& mesh, const ComplexArray* x,
+                                      const ComplexArray* y);
+
 // How many pixels from the mesh's edge FieldNearMeshEdge looks for light.
 inline constexpr int kNearEdgePixels = 16;
 
@@ -173,5 +181,15 @@ bool FieldNearBandEdge(const MESH& mesh, const BEAMST& beamst, const ComplexArra
 // mesh of half a wavelength). A distance after the element does the same with the light of the
 // band's own edge, which it spreads past where that direction lands.
 inline constexpr double kConeEdgeMargin = 6;
+
+// The margin of a field the mesh's edge cuts along one axis only, taken along that axis alone: in
+// about as many points as kConeEdgeMargin along both, a floor some ten times lower. GRAT T at 40
+// degrees of a beam w 12 px the left edge cuts a third of a radius from its centre, on 160 x 96
+// points of half a wavelength: carried 24 wavelengths, 2.97e-4 of its power on the far side with
+// the margin along both axes (784 x 480 landing points), 2.05e-4 with this one along X alone,
+// where the exact band-limited sum leaves 2.05e-4; carried none, 1.11e-4 and 1.5e-5. Cut half a
+// radius from its centre: 1.59e-4 and 9.56e-5 (exact 9.52e-5); carried none, 7.0e-5 and 9.1e-6
+// (exact 8.0e-6).
+inline constexpr double kOneAxisConeEdgeMargin = 22;
 
 }  // namespace lumavert

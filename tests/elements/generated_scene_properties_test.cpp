@@ -20,9 +20,12 @@
 
 #include "engine/elements/diffraction_grating.h"
 #include "engine/elements/flat_mirror.h"
+#include "engine/elements/groove_orders.h"
 #include "engine/elements/lens_selection.h"
 #include "engine/elements/multilayer_option.h"
 #include "engine/elements/optical_disk.h"
+#include "engine/elements/order_recombination.h"
+#include "engine/elements/plane_wave_mapping.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/coordinate_change.h"
 #include "engine/waveoptics/incident_beam.h"
@@ -31,6 +34,7 @@
 #include "tests/elements/disk_context.h"
 #include "tests/support/band_limited_reflection.h"
 #include "tests/support/band_limited_tilt.h"
+#include "tests/support/beam_context.h"
 #include "tests/support/generated_scenes.h"
 #include "tests/support/property.h"
 #include "tests/support/refracted_emergent_sum.h"
@@ -356,9 +360,13 @@ INSTANTIATE_TEST_SUITE_P(
                       .bx = -3.838,
                       .by = 23.54,
                       .polarization = 's'}},
-        // GRAT T at 40 degrees, distance 24, of a beam w 12 px the left edge cuts on 160 x 96
-        // points of half a wavelength, p-polarized: 2.97e-4 on the far side (3.11e-4 with the
-        // grazing waves' c^(-1/2) at their pixels), where 1.49e-4 is allowed.
+        // GRAT T at 40 degrees, distance 24, of a beam w 12 px the left edge cuts a third of a
+        // radius from its centre on 160 x 96 points of half a wavelength, p-polarized: 2.97e-4
+        // on the far side with the landing mesh's margin along both axes, 2.05e-4 with it along
+        // X alone, where the exact sum over the emergent directions leaves 2.05e-4 (16 and 32
+        // times as fine; 8 times as fine its own period brings 1.37e-4 round in the scene cut
+        // half a radius from its centre, whose sum is 9.5e-5); allowed 1.49e-4 without the
+        // carried light of the emergent band's edge (LitBandEdgeTail), 6.3e-4 with it.
         InProcessRow{
             "GratingCutBeamOnAHalfWavelengthMeshCarriedTwentyFourWavelengthsAtFortyDegrees",
             {.option = SceneOption::kGrat,
@@ -369,8 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
              .w = 6,
              .bx = -37.5,
              .theta = 40,
-             .z = 24},
-            kOpenGratingGrazingFloor}),
+             .z = 24}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The two exact sums of a refraction, over the incident directions (band_limited_tilt.h) and over
@@ -578,6 +585,151 @@ INSTANTIATE_TEST_SUITE_P(
                                         .polarization = 's',
                                         .theta = 8}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class LitBandEdgeAllowance : public ::testing::TestWithParam<GrazingShelfCase> {};
+
+// On a mesh of half a wavelength the emergent band ends inside the refracted cone, and over a
+// distance the light of that lit edge spreads past where its direction takes it. The exact sum over
+// the emergent directions (16 times as fine along X, which 32 times leaves within 1 %) exceeds
+// the far side's other terms (the cone's tail, the incident band's, the grazing shelf) in each
+// row; with the lit edge's term the allowance holds it.
+TEST_P(LitBandEdgeAllowance, HoldsTheExactSumThatTheOtherTermsDoNot) {
+  const GeneratedScene& s = GetParam().scene;
+  const SceneRun run = RunScene(s, 0, 0);
+  ASSERT_FALSE(run.ended) << run.log;
+  const SceneMoments& a = run.after;
+  const SceneMoments exact = EmergentGridMoments(SampledGaussian(s, 0), *PlaneWaveLawOf(s), a.nx,
+                                                 a.ny, a.pixelX, a.pixelY, s.z, 16, 2);
+  SceneMoments normalized = exact;
+  const double keep = a.power / run.before.power;
+  for (double& column : normalized.columns) column *= keep / exact.power;
+  SceneMoments incident;
+  incident.power = 1;
+  EXPECT_EQ(SceneFarSideFault(s, incident, normalized, normalized), "") << SceneCommandFile(s);
+  const double scale = std::abs(SceneMoveMatrix(s)[0]);
+  const double edge = scale * (0.5 * s.Lx() - s.dx);
+  const double sine = 0.5 / a.pixelX, c = std::sqrt(1 - sine * sine);
+  const double limit = std::min(std::abs(scale * s.bx) - 4.5 * scale * s.w,
+                                edge - s.z * sine / c - 2.5 * std::sqrt(s.z / (c * c * c)));
+  const double half = 0.5 * a.nx * a.pixelX;
+  const double others = 1e-5 + GlassConeEdgeTail(s) + IncidentBandEdgeTail(s) +
+                        GrazingWaveShelf(s, edge, limit, half);
+  EXPECT_GT(normalized.FarSide(false, -1, limit), others) << SceneCommandFile(s);
+  EXPECT_GT(LitBandEdgeTail(s, edge, limit, half), 0);
+}
+
+// GRAT T (and MLYR T) at 40 degrees of a beam the left edge cuts on 160 x 96 points of half a
+// wavelength, carried 24 wavelengths. Exact, the other terms, the whole allowance: 2.05e-4,
+// 1.49e-4, 6.3e-4; 6.43e-4, 1.92e-4, 7.5e-4; MLYR T 6.20e-4, 1.92e-4, 7.5e-4; s: 2.63e-4,
+// 1.92e-4, 4.2e-4.
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, LitBandEdgeAllowance,
+    ::testing::Values(GrazingShelfCase{"GratingBeamCutAThirdOfARadiusFromItsCentre",
+                                       {.option = SceneOption::kGrat,
+                                        .nx = 160,
+                                        .ny = 96,
+                                        .dx = 0.5,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 6,
+                                        .bx = -37.5,
+                                        .theta = 40,
+                                        .z = 24}},
+                      GrazingShelfCase{"GratingNarrowBeamCutHalfARadiusFromItsCentre",
+                                       {.option = SceneOption::kGrat,
+                                        .nx = 160,
+                                        .ny = 96,
+                                        .dx = 0.5,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 5,
+                                        .bx = -37,
+                                        .theta = 40,
+                                        .z = 24}},
+                      GrazingShelfCase{"MultilayerNarrowBeamCutHalfARadiusFromItsCentre",
+                                       {.option = SceneOption::kMlyrT,
+                                        .nx = 160,
+                                        .ny = 96,
+                                        .dx = 0.5,
+                                        .beam = BeamKind::kCutGaussian,
+                                        .w = 5,
+                                        .bx = -37,
+                                        .theta = 40,
+                                        .z = 24}},
+                      GrazingShelfCase{
+                          "GratingNarrowBeamCutHalfARadiusFromItsCentrePolarizedAlongY",
+                          {.option = SceneOption::kGrat,
+                           .nx = 160,
+                           .ny = 96,
+                           .dx = 0.5,
+                           .beam = BeamKind::kCutGaussian,
+                           .w = 5,
+                           .bx = -37,
+                           .polarization = 's',
+                           .theta = 40,
+                           .z = 24}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// GRAT R of a uniform disc centred on a sample, whose spectrum fills the Nyquist row: with
+// grooves of no depth and unit amplitudes the grating is a perfect mirror, and at 20 degrees its
+// reflection stays within 0.15 % of the peak of the exact band-limited reflection off a perfect
+// conductor (0.11 %; the disc half a pixel off 0.04 %). Taking the wave of -v_N alone for the
+// Nyquist row, where the reflection carries that row onto itself and answers the waves of -v_N
+// and +v_N differently, left 0.27 % (0.31 % at 40 degrees, 0.17 % with the mean).
+TEST(GratingReflection, TheNyquistRowTakesTheMeanOfItsTwoWaves) {
+  GeneratedScene s{.option = SceneOption::kMlyrR,
+                   .nx = 97,
+                   .ny = 96,
+                   .dx = 0.6,
+                   .beam = BeamKind::kDisc,
+                   .w = 9.6,
+                   .polarization = 's',
+                   .theta = 20};
+  s.option = SceneOption::kGrat;
+  std::string text = SceneCommands(s);
+  const auto set = [&](const std::string& key, const std::string& value) {
+    const std::size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const std::size_t colon = text.find(':', at), end = text.find('\n', at);
+    text.replace(colon + 1, end - colon - 1, " " + value);
+  };
+  set("Reflection/Transmission", "R");
+  set("Emergent environment's n", "1.0");
+  set("Emergent Theta,Phi,Psi", SceneNumber(180 - 2 * s.theta) + " 180 0");
+  const std::vector<SceneBlock> blocks = BlocksOf(text);
+  std::string lines;
+  for (const SceneBlock& block : blocks) lines += block.lines;
+  DiskContext run(lines, 97, s.nx, s.ny, static_cast<float>(s.Lx()), static_cast<float>(s.Ly()));
+  SampledField input;
+  const auto ended = run.EndStatusOf([&] {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      RC_ASSERT(RunOption(run.context, blocks[i].word) == 1);
+      if (i == 0) input = FieldOnMesh(run.context);
+    }
+  });
+  ASSERT_FALSE(ended) << run.Log();
+  const MESH& mesh = run.context.mesh;
+  GeneratedScene mirror = s;
+  mirror.option = SceneOption::kMlyrR;
+  ReflectingPlane plane = ReflectingPlaneOf(mirror);
+  plane.index = std::complex<double>(0, 1e5);
+  const std::vector<double> exact =
+      BandLimitedReflectionIntensity(input, plane, mesh.NMAX, mesh.NMAY, mesh.DX, mesh.DY, 0, 8, 8);
+  std::vector<double> engine;
+  double sumEngine = 0, sumExact = 0, peak = 0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      engine.push_back(std::norm(std::complex<double>(run.context.arrays.AX(j, k))) +
+                       std::norm(std::complex<double>(run.context.arrays.AY(j, k))));
+      sumEngine += engine.back();
+      sumExact += exact[engine.size() - 1];
+      peak = std::max(peak, exact[engine.size() - 1]);
+    }
+  }
+  double worst = 0;
+  for (std::size_t i = 0; i < engine.size(); ++i) {
+    worst = std::max(worst, std::abs(engine[i] - exact[i] * sumEngine / sumExact));
+  }
+  EXPECT_LT(worst / (peak * sumEngine / sumExact), 1.5e-3);
+}
 
 struct TiltedGaussianCase {
   const char* name;

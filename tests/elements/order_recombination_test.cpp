@@ -143,6 +143,64 @@ TEST(OrderRecombination, FlatReflectionIsMinusTheIncidentField) {
   }
 }
 
+// A flat grating in reflection keeps a uniform disc's power, its Nyquist row and column among it,
+// on meshes of a wavelength or coarser, whose band holds no direction the plane drops: the emergent
+// Nyquist row stands for the waves of -v_N and +v_N and takes the mean of both, and the image of
+// +v_N is fetched from the incident mesh's first row. Where the fold was judged on 2v against LMAY
+// instead of the quotient the location is worked out from, that image an ulp below the edge fell
+// off the mesh (power kept: 0.999839 at normal incidence on 123 x 122 points of a wavelength,
+// 0.999959 at 7 degrees, 0.999955 at 20 degrees on 135 x 134 points of 0.8).
+struct FlatReflectionCase {
+  const char* name;
+  int nmay;
+  float pixel, theta;
+};
+
+void PrintTo(const FlatReflectionCase& c, std::ostream* out) { *out << c.name; }
+
+class FlatReflectionOfADisc : public ::testing::TestWithParam<FlatReflectionCase> {};
+
+TEST_P(FlatReflectionOfADisc, KeepsItsPowerWithTheNyquistLines) {
+  const FlatReflectionCase& c = GetParam();
+  const int nmax = c.nmay + 1;
+  auto context = BeamContext(nmax, nmax, c.nmay, nmax * c.pixel, c.nmay * c.pixel);
+  const MESH& mesh = context->mesh;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const bool in = std::hypot(mesh.X(j), mesh.Y(k)) <= 0.2 * c.nmay * c.pixel;
+      context->arrays.AY(j, k) = Complex(in ? 1.0f : 0.0f, 0.0f);
+    }
+  }
+  context->beamst.AYON = true;
+  context->propstep.QWX = context->propstep.QWY = context->propstep.ZDIR = 1.0f;
+  ASSERT_TRUE(EnterSpectrum(*context));
+  const auto power = [&] {
+    double sum = 0;
+    for (int k = 1; k <= mesh.NMAY; ++k) {
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        sum += std::norm(std::complex<double>(context->arrays.AX(j, k))) +
+               std::norm(std::complex<double>(context->arrays.AY(j, k)));
+      }
+    }
+    return sum;
+  };
+  const double before = power();
+  GratingSetup setup;
+  setup.reflection = true;
+  setup.PERYD = 20;
+  setup.gratingAngles = {c.theta, 0, 0};
+  setup.emergentAngles = {180 - 2 * c.theta, c.theta != 0 ? 180.0f : 0.0f, 0};
+  const GrooveOrders orders = ComputeGrooveOrders(0, 0, 0.5f, 0.5f, 0, 1, 1, 40);
+  MapGratingSpectrum(*context, setup, {nullptr, &orders});
+  EXPECT_NEAR(power() / before, 1, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, FlatReflectionOfADisc,
+                         ::testing::Values(FlatReflectionCase{"NormalIncidence", 122, 1.0f, 0},
+                                           FlatReflectionCase{"SevenDegrees", 122, 1.0f, 7},
+                                           FlatReflectionCase{"TwentyDegrees", 134, 0.8f, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A transmission grating's orders that the order array does not hold (F > 1 reaches beyond
 // 2 PERYD) are left out instead of read past the array.
 TEST(OrderRecombination, OrdersBeyondTheArrayAreSkipped) {

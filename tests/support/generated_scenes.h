@@ -720,28 +720,18 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
 
 // The faults the properties found that another change mends; their rows wait for it and the
 // generators leave their scenes out (tests/support/open_rows.h), unless LUMAVERT_OPEN_ROWS=1.
-// GRAT T of a beam the mesh's edge cuts, on a mesh of half a wavelength, carried: the far side
-// grows with the distance past the allowance, the exact sum over the emergent directions too.
-inline constexpr const char* kOpenGratingGrazingFloor =
-    "GRAT T of a beam the mesh's edge cuts on a mesh of half a wavelength, carried: the band's "
-    "edge holds no grazing wave there, but the far side grows with the distance past the "
-    "allowance, the exact sum's too (w 12 px cut half a radius from its centre by the left edge "
-    "on 160 x 96 points, p, 40 degrees, distance 24: the sum 1.37e-4, the engine 1.68e-4, "
-    "allowed 1.15e-4; the beam w 6 at -37.5 of the same mesh: the engine 2.97e-4 where 1.49e-4 "
-    "is allowed, the sum not taken); the cause was not looked for";
+// None is open now.
 
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
-  const bool cut = s.beam == BeamKind::kCutGaussian;
   // CSYS T, MLYR T and GRAT T of a beam cut by the mesh's upper or lower edge, moved along X, are
   // drawn: the exact band-limited reference judges their twins (ExactTwinHolds).
-  if (s.option == SceneOption::kGrat && cut && s.dx == 0.5 && s.z > 0) {
-    return kOpenGratingGrazingFloor;
-  }
   // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
   // longer comes round (rows MultilayerAtNormalIncidenceCutBeam,
   // GratingCutBeamAlongXAtThreeDegrees), and the far side allows for the tail of the glass cone's
-  // edge (GlassConeEdgeTail) and the shelf of the waves grazing the mesh (GrazingWaveShelf).
+  // edge (GlassConeEdgeTail), the shelf of the waves grazing the mesh (GrazingWaveShelf) and, on a
+  // mesh of half a wavelength, the carried light of the emergent band's edge (LitBandEdgeTail).
+  static_cast<void>(s);
   return "";
 }
 
@@ -1229,9 +1219,11 @@ inline double GlassConeEdgeTail(const GeneratedScene& s) {
 // length from 1.5 footprint radii past the footprint's centre to the front (at least a radius),
 // with A = 0.045: 1.22 times the least that holds every one of 4,380 exact sums (MLYR T and GRAT
 // T, p and s, either edge, 0.4 and 0.5 wavelength, w 10 to 16 px, c 0.5 to 1.5, 1 to 40 degrees,
-// 96 to 160 points, distances 0 to 80) but one of GRAT T on a mesh of half a wavelength carried
-// 24 wavelengths (its open class); where the shelf counts the allowance is 1.11 to 1.85 times the
-// sum in nine of ten scenes, 1.52 in the median; the engine's MLYR T within it in every scene.
+// 96 to 160 points, distances 0 to 80) (one of GRAT T on a mesh of half a wavelength
+// carried 24 wavelengths exceeded it only as the sum 8 times as fine brought its own period's
+// light round: 1.37e-4, where 16 and 32 times as fine leave 9.5e-5); where the shelf counts the
+// allowance is 1.11 to 1.85 times the sum in nine of ten scenes, 1.52 in the median; the engine's
+// MLYR T within it in every scene.
 inline double GrazingWaveShelf(const GeneratedScene& s, double edge, double limit, double half) {
   if (s.option != SceneOption::kMlyrT && s.option != SceneOption::kGrat) return 0;
   if (s.polarization != 'p' || s.theta == 0 || !(0.5 / s.dx > 1)) return 0;
@@ -1291,6 +1283,59 @@ inline double IncidentBandEdgeTail(const GeneratedScene& s) {
   return 0.025 * std::exp(-2 * cut * cut) / (pixels * pixels * pixels);
 }
 
+// The share of a cut beam's power that the light of the emergent band's edge, carried a distance,
+// lays past the reach of its direction, where refracted into glass at an angle (MLYR T, GRAT T) on
+// a mesh of half a wavelength. There the emergent mesh's band (direction sines to 0.5/(n dx) =
+// 0.667 in the glass) ends inside the refracted cone, on the side where it reaches critical + the
+// refracted angle from the emergent axis, and the cut's light at that edge (the incident wave u
+// whose refraction lands there, a spectral density exp(-2 c^2)/(4 pi^2 u^2 sqrt(pi/2) w) of the
+// beam's power per unit u for a cut c radii from its centre) spreads past its shadow as a
+// straight edge's: a band's sharp edge of density p per unit direction sine leaves p/(2 pi^2 D)
+// beyond D from the shadow, whatever the distance, once D is some Fresnel lengths sqrt(z/c^3). It
+// lies beyond the far side's start when the light runs from the cut towards the mesh (the cut by
+// the left edge for THETA > 0). On finer meshes the band holds the whole cone and the shelf
+// (GrazingWaveShelf) takes the light that walks in; coarser ones the incident band's edge tail
+// (IncidentBandEdgeTail). The shape is derived, the factor fitted: against the exact sums over the
+// emergent directions (EmergentGridIntensity, 16 times as fine along X, which 32 times leaves
+// within 1 %) of 432 scenes (GRAT T, 10, 25 and 40 degrees, distances 4 to 60, c 0.5, 1 and 1.5,
+// w 10 and 16 px, 96 and 160 points, p and s, either edge), the other terms fall short in four,
+// all at 40 degrees on 160 points with c = 0.5 (p, distance 24: 6.43e-4 where 1.92e-4 was
+// allowed); the factor 3.5 is 1.25 times the least that holds every one, 1.4 polarized across the
+// plane of incidence (the sums 2.4 to 2.9 times weaker; three times the least). Where it counts,
+// the sum is 1.0 to 4.0 times the term's shape, so the allowance may be three times the sum.
+// MLYR T of the scene that needs most leaves as much (6.20e-4; s 2.50e-4, GRAT T 2.63e-4): the
+// term holds both options alike.
+inline double LitBandEdgeTail(const GeneratedScene& s, double edge, double limit, double half) {
+  if (s.option != SceneOption::kMlyrT && s.option != SceneOption::kGrat) return 0;
+  const double band = 0.5 / s.dx;
+  if (s.z == 0 || s.theta == 0 || !(band > 0.98 && band <= 1)) return 0;
+  // Cut along Y, the emergent band holds the incident one's whole span of v.
+  if (std::abs(s.by) > std::abs(s.bx)) return 0;
+  if ((s.bx < 0) != (s.theta > 0)) return 0;
+  const double n = kSceneGlass, a = Radians(std::abs(s.theta));
+  const double refracted = std::asin(std::sin(a) / n), critical = std::asin(1 / n);
+  const double sine = 0.5 / (s.dx * n), bandAngle = std::asin(sine);
+  if (!(critical + refracted > bandAngle)) return 0;
+  // The band's edge in the glass (from the normal), along the plane and in the incident frame.
+  const double phi = refracted - bandAngle, along = n * std::sin(phi);
+  const double kn = std::sqrt(1 - along * along);
+  const double u = along * std::cos(a) + kn * std::sin(a), w = std::sqrt(1 - u * u);
+  if (!(std::abs(u) > 1e-3 && w > 0)) return 0;
+  const double cut = (0.5 * s.Lx() - s.dx - std::abs(s.bx)) / s.w;
+  const double kept = 0.5 * std::erfc(-std::sqrt(2.0) * cut);
+  const double perU =
+      std::exp(-2 * cut * cut) / (4 * kPi * kPi * u * u * std::sqrt(kPi / 2) * s.w * kept);
+  const double sinePerU = (kn / w) * std::cos(bandAngle) / (n * std::cos(phi));
+  const double density = perU / sinePerU;
+  const double c = std::cos(bandAngle);
+  const double fresnel = std::sqrt(s.z / (c * c * c));
+  const double shadow = edge - s.z * sine / c;
+  const double from = std::max(shadow - limit, fresnel), to = from + std::max(0.0, limit + half);
+  // Polarized across the plane of incidence the sums hold 2.4 to 2.9 times less.
+  const double factor = s.polarization == 'p' ? 3.5 : 1.4;
+  return factor * density / (2 * kPi * kPi) * (1 / from - 1 / to);
+}
+
 // A footprint that the emergent mesh's edge cuts: the far side is the part of the emergent mesh
 // 4.5 footprint radii and more from the footprint's centre, away from the edge it crosses, where
 // the beam holds below 1e-7 of its power at every distance drawn. Nothing may come round there
@@ -1345,7 +1390,8 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   const double allowed = s.option != SceneOption::kCsysT
                              ? 1e-5 + GlassConeEdgeTail(s) + IncidentBandEdgeTail(s) +
                                    GrazingWaveShelf(s, scale * (0.5 * s.Lx() - s.dx), limit, half) +
-                                   MirrorSpectrumEndTail(s)
+                                   MirrorSpectrumEndTail(s) +
+                                   LitBandEdgeTail(s, scale * (0.5 * s.Lx() - s.dx), limit, half)
                          : coneInBand ? std::max(5e-5, 4e-3 * tiltSine * tiltSine)
                                       : 5e-5;
   if (far <= allowed) return "";
