@@ -66,6 +66,107 @@ void TypeCount(benchmark::State& state, bool replace) {
 void TypeLayerCount(benchmark::State& state) { TypeCount(state, true); }
 void TypeLayerCountBeforeTheOldOne(benchmark::State& state) { TypeCount(state, false); }
 
+// The shipped demo with its lens block repeated until the file holds `blocks` object blocks.
+std::string DemoOfBlocks(int blocks) {
+  std::vector<std::string> lines =
+      lumavert::testing::LinesOf(lumavert::testing::ReadSourceFile("examples/DEMO/COMMAND.DAT"));
+  const auto lens = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("Lens: LENS") != std::string::npos;
+  });
+  const auto plot = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("Plot distribution: PLOT") != std::string::npos;
+  });
+  if (lens == lines.end() || plot == lines.end() || lens >= plot) return {};
+  // The lens block, from its key line down to the $-line in front of the plot's.
+  const std::vector<std::string> block(lens, plot);
+  const auto at = static_cast<size_t>(plot - lines.begin());
+  std::vector<std::string> repeated;
+  for (int i = 3; i < blocks; ++i) repeated.insert(repeated.end(), block.begin(), block.end());
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), repeated.begin(), repeated.end());
+  return lumavert::testing::TextOf(lines);
+}
+
+// The caret moved down through a large file a line at a time while a key word is broken (a
+// character deleted from it), so that its key line names no model: every move to another line
+// runs the script sync on the line left. `layers` > 0: the multilayer example with that many
+// layers typed (three lines a layer), its beam's key word broken; else the demo of `blocks`
+// object blocks, its first lens's. The time is per move.
+void MoveCaret(benchmark::State& state, const std::string& text, int layers,
+               const std::string& keyWord) {
+  lumavert::testing::ShippedModelDocument document;
+  if (text.empty() || !document.Open(text)) {
+    state.SkipWithError("the file does not open");
+    return;
+  }
+  lumavert::fe::ScriptViewModel view;
+  lumavert::testing::ScriptViewAdapter adapter(view);
+  view.Bind(*document.document, &adapter);
+  document.document->AddView(&adapter);
+  const std::vector<std::string>& lines = view.Text().Lines();
+  const auto lineOf = [&](const std::string& part) {
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(part) != std::string::npos;
+    });
+    return at == lines.end() ? -1 : static_cast<int>(at - lines.begin());
+  };
+  if (layers > 0) {
+    const int count = lineOf("Number of layers:");
+    if (count < 0) {
+      state.SkipWithError("no `Number of layers` line");
+      return;
+    }
+    view.Text().ClearSelection();
+    view.Editor().MoveCaret({count, 26}, false);
+    view.Editor().KeyDown(lumavert::fe::ScriptKey::kDelete);
+    for (const char c : std::to_string(layers)) view.Editor().Char(c);
+    view.Editor().KeyDown(lumavert::fe::ScriptKey::kDown);
+  }
+  const int keyLine = lineOf(": " + keyWord);
+  if (keyLine < 0) {
+    state.SkipWithError("no key line");
+    return;
+  }
+  view.Text().ClearSelection();
+  view.Editor().MoveCaret({keyLine, 27}, false);
+  view.Editor().KeyDown(lumavert::fe::ScriptKey::kDelete);  // its second letter
+  view.Editor().KeyDown(lumavert::fe::ScriptKey::kDown);
+  if (view.Text().GetLine(keyLine).find(": " + keyWord) != std::string::npos) {
+    state.SkipWithError("the key word is not broken");
+    return;
+  }
+  for (auto _ : state) {
+    const int size = view.Text().GetSize();
+    const int line = view.Editor().GetCaret().line;
+    if (line + 1 < size) {
+      view.Editor().KeyDown(lumavert::fe::ScriptKey::kDown);
+    } else {
+      view.Editor().KeyDown(lumavert::fe::ScriptKey::kUp);
+      view.Editor().MoveCaret({keyLine + 1, 0}, false);
+    }
+  }
+  state.counters["lines"] = static_cast<double>(view.Text().GetSize());
+  state.counters["objects"] = static_cast<double>(document.document->GetObjects().GetCount());
+  document.document->RemoveView(&adapter);
+}
+// The front end holds at most 30 objects: the demo of 30 blocks is its largest file of blocks.
+void MoveCaretThroughBlocksWhileAKeyNamesNoModel(benchmark::State& state) {
+  MoveCaret(state, DemoOfBlocks(static_cast<int>(state.range(0))), 0, "LENS");
+}
+void MoveCaretThroughLayersWhileAKeyNamesNoModel(benchmark::State& state) {
+  MoveCaret(state, MultilayerExample(), static_cast<int>(state.range(0)), "BEAM");
+}
+
+BENCHMARK(MoveCaretThroughBlocksWhileAKeyNamesNoModel)
+    ->Arg(3)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(MoveCaretThroughLayersWhileAKeyNamesNoModel)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
+
 BENCHMARK(TypeLayerCountBeforeTheOldOne)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TypeLayerCount)
     ->Arg(100)
