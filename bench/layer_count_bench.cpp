@@ -92,7 +92,7 @@ std::string DemoOfBlocks(int blocks) {
 // layers typed (three lines a layer), its beam's key word broken; else the demo of `blocks`
 // object blocks, its first lens's. The time is per move.
 void MoveCaret(benchmark::State& state, const std::string& text, int layers,
-               const std::string& keyWord) {
+               const std::string& keyWord, bool keepKey = false) {
   lumavert::testing::ShippedModelDocument document;
   if (text.empty() || !document.Open(text)) {
     state.SkipWithError("the file does not open");
@@ -126,13 +126,15 @@ void MoveCaret(benchmark::State& state, const std::string& text, int layers,
     state.SkipWithError("no key line");
     return;
   }
-  view.Text().ClearSelection();
-  view.Editor().MoveCaret({keyLine, 27}, false);
-  view.Editor().KeyDown(lumavert::fe::ScriptKey::kDelete);  // its second letter
-  view.Editor().KeyDown(lumavert::fe::ScriptKey::kDown);
-  if (view.Text().GetLine(keyLine).find(": " + keyWord) != std::string::npos) {
-    state.SkipWithError("the key word is not broken");
-    return;
+  if (!keepKey) {
+    view.Text().ClearSelection();
+    view.Editor().MoveCaret({keyLine, 27}, false);
+    view.Editor().KeyDown(lumavert::fe::ScriptKey::kDelete);  // its second letter
+    view.Editor().KeyDown(lumavert::fe::ScriptKey::kDown);
+    if (view.Text().GetLine(keyLine).find(": " + keyWord) != std::string::npos) {
+      state.SkipWithError("the key word is not broken");
+      return;
+    }
   }
   for (auto _ : state) {
     const int size = view.Text().GetSize();
@@ -156,6 +158,11 @@ void MoveCaretThroughLayersWhileAKeyNamesNoModel(benchmark::State& state) {
   MoveCaret(state, MultilayerExample(), static_cast<int>(state.range(0)), "BEAM");
 }
 
+// The same moves with every key line naming its model, for comparison.
+void MoveCaretThroughLayers(benchmark::State& state) {
+  MoveCaret(state, MultilayerExample(), static_cast<int>(state.range(0)), "BEAM", true);
+}
+BENCHMARK(MoveCaretThroughLayers)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(MoveCaretThroughBlocksWhileAKeyNamesNoModel)
     ->Arg(3)
     ->Arg(30)

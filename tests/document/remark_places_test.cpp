@@ -1826,7 +1826,29 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{Step::kCutLines, 22, 24},
                       {Step::kTypeAt, 38, 0, 0, "word000d"},
-                      {Step::kDelete, 40, 0, 24}}}),
+                      {Step::kDelete, 40, 0, 24}}},
+        // PFOC: QUIT's key word broken, BEAM's last value lines and the lens's head cut, a word
+        // typed on BEAM's $-line and the lines pasted below it, another view's change: the word,
+        // now the header's, is shown once (BEAM's head held it too).
+        SequenceCase{"QuitKeyWordBrokenWordOnTheHeadersDollarLineLinesPastedBelowItOtherChange",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kDelete, 46, 0, 26},
+                      {Step::kCutLines, 27, 36},
+                      {Step::kTypeAt, 23, 0, 0, "word000d"},
+                      {Step::kPasteBefore, 24},
+                      {Step::kOtherChange, 0}}},
+        // The demo: the $ of BEAM's head deleted, QUIT's key word broken, a word typed below
+        // BEAM's Type line, the header's last lines and the broken head cut, another view's
+        // change: the word is shown once.
+        SequenceCase{"QuitKeyWordBrokenWordInTheBeamThenTheHeadersEndCutOtherChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kDelete, 29, 0, 0},
+                      {Step::kDelete, 63, 0, 26},
+                      {Step::kReturnAndType, 31, 0, 0, "word000t"},
+                      {Step::kCutLines, 26, 29},
+                      {Step::kOtherChange, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

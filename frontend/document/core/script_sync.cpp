@@ -236,7 +236,7 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
     HoldUnknownBlocks(text);
   }
   if (std::exchange(headerReplaced_, false) && text.edited != 0 && document_ != nullptr &&
-      keys_ != nullptr && FindUnknownKeyLines(text, *keys_).empty()) {
+      keys_ != nullptr && OnlyTheTrailerTypedOver(text)) {
     const int blocks = static_cast<int>(CollectBlocks(text).size());
     const int objects = document_->GetObjects().GetCount();
     if (blocks < objects) {
@@ -637,6 +637,7 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   // A key line whose key names no model still bounds its block: the block keeps its text and
   // its object, and the processed block ends in front of it.
   unknownKeyLines_ = static_cast<int>(unknown.size());
+  trailerTypedOver_ = trailerTypedOver;
   int unknownBefore = 0;
   for (const UnknownKeyLine& unknownLine : unknown) {
     const int u = unknownLine.line;
@@ -758,6 +759,12 @@ void CScriptSync::KeepUnknownKeyBlock(CScriptText& text, int keyLine, int unknow
   object->model->ShowBlockAsTyped(
       std::vector<std::string>(text.Lines().begin() + start, text.Lines().begin() + end));
   if (WriteBlockOf(*object) != before) objectsChanged_ = true;
+}
+
+bool CScriptSync::OnlyTheTrailerTypedOver(const CScriptText& text) {
+  const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
+  return unknown.empty() ||
+         (unknown.size() == 1 && TypedOverTrailerStart(text, *keys_, unknown) >= 0);
 }
 
 int CScriptSync::UnknownBlockCount(const CScriptText& text) {
@@ -1391,7 +1398,9 @@ void CScriptSync::RetakeTrailer(CScriptText& text) {
 void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
   CObjectList& objects = document_->GetObjects();
   const std::vector<BlockKey> blocks = CollectBlocks(text);
-  if (unknownKeyLines_ > 0 || index < 0 || index >= objects.GetCount() ||
+  // A QUIT line typed over bounds the trailer, no object's block: blocks and objects still pair
+  // by their order.
+  if (unknownKeyLines_ > (trailerTypedOver_ ? 1 : 0) || index < 0 || index >= objects.GetCount() ||
       index >= static_cast<int>(blocks.size())) {
     return;
   }

@@ -192,6 +192,9 @@ class CScriptSync {
   // The key lines that name no model and open an object's block (not the trailer's QUIT line
   // typed over).
   int UnknownBlockCount(const CScriptText& text);
+  // Whether every key line names a model but for the trailer's QUIT line typed over, which
+  // bounds the trailer, no object's block.
+  bool OnlyTheTrailerTypedOver(const CScriptText& text);
   // A forced run of the chain for line `line`.
   void RunForLine(CScriptText& text, int line);
   // The index of the first object block at or after the deletion hint.
@@ -274,6 +277,7 @@ class CScriptSync {
   bool objectsChanged_ = false;
   bool headerReplaced_ = false;  // the run took the header anew (ReplaceHeader)
   int unknownKeyLines_ = 0;
+  bool trailerTypedOver_ = false;  // the last key line that names no model is QUIT's, typed over
   std::vector<KeptLine> kept_;
   std::vector<std::string> reported_;  // the unknown key lines reported so far
 };
