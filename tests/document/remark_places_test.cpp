@@ -1848,7 +1848,22 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kDelete, 63, 0, 26},
                       {Step::kReturnAndType, 31, 0, 0, "word000t"},
                       {Step::kCutLines, 26, 29},
-                      {Step::kOtherChange, 0}}}),
+                      {Step::kOtherChange, 0}}},
+        // Aberrations with three remarks: a word typed below QUIT, PROP's key word broken, its
+        // key line cut with BEAM's last lines and pasted below QUIT, a blank deleted from the QUIT
+        // line (laid out again as the caret leaves it): the lines below QUIT are shown once.
+        SequenceCase{"PropKeyLinePastedBelowQuitThenTheQuitLineEdited",
+                     "Reference_Aberrations_1",
+                     "",
+                     {{Step::kReturnAndType, 52, 0, 0, "word000t"},
+                      {Step::kDelete, 43, 0, 26},
+                      {Step::kCutLines, 38, 43},
+                      {Step::kPasteBefore, 48},
+                      {Step::kDelete, 47, 0, 0}},
+                     "",
+                     "",
+                     "",
+                     {{24, "note0x"}, {7, "note1x"}, {30, "note2x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -645,6 +645,9 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
       ++unknownBefore;
       continue;
     }
+    // Below the QUIT line every line is the trailer's, a key line of no model pasted there too:
+    // the trailer is taken up to the text's end, as it is written.
+    if (key_ == "QUIT") break;
     const int start = text.FindBlockStart(u);
     if (start >= blockEnd_) break;
     blockEnd_ = start;
