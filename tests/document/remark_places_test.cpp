@@ -1863,7 +1863,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      "",
-                     {{24, "note0x"}, {7, "note1x"}, {30, "note2x"}}}),
+                     {{24, "note0x"}, {7, "note1x"}, {30, "note2x"}}},
+        // GENL: the lens's last lines and QUIT cut and pasted into BEAM twice, a blank deleted in
+        // front of the second QUIT line, a word typed above it, the first QUIT line cut: the
+        // second, its colon moved, opens no block of key QUIT (whose object cannot be made, and
+        // whose lines, the word among them, were dropped).
+        SequenceCase{"QuitPastedTwiceIntoTheBeamTheSecondsColonMovedThenTheFirstCut",
+                     "Reference_GENLgeneralpurposethinlens_1",
+                     "",
+                     {{Step::kCutLines, 40, 45},
+                      {Step::kPasteBefore, 25},
+                      {Step::kPasteBefore, 25},
+                      {Step::kDelete, 36, 0, 0},
+                      {Step::kReturnAndType, 34, 0, 0, "word000t"},
+                      {Step::kCutLines, 28, 30}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -129,6 +129,9 @@ int CKeyRegistry::MatchKeyAt(const CScriptText& text, int line, int from) {
   // Nobody reads what follows the QUIT line: a key line there (a QUIT line pasted below it, a
   // block moved behind it) is a line as it stands.
   if (BehindTrailerKeyLine(text, line)) return -1;
+  // QUIT opens no object's block: a QUIT line whose colon was moved (a blank deleted in front of
+  // it) is no trailer's line either, and is read by nobody until it is laid out again.
+  if (currentKey_ == "QUIT" && (s.size() < kKeyColumn || s[kKeyColumn - 1] != ':')) return -1;
   const auto headings = headingsOfKey_.find(currentKey_);
   if (headings == headingsOfKey_.end() || line == 0) return at;
   // A key is the value of the line after a $-line (remarks between them aside); a line after
