@@ -1876,7 +1876,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 25},
                       {Step::kDelete, 36, 0, 0},
                       {Step::kReturnAndType, 34, 0, 0, "word000t"},
-                      {Step::kCutLines, 28, 30}}}),
+                      {Step::kCutLines, 28, 30}}},
+        // The demo: a remark below the header, QUIT's key word broken, BEAM's last lines and the
+        // lens's head and key line cut and pasted below the remark, another view's change: the
+        // lens's block is paired as with QUIT intact, and the remark is shown once.
+        SequenceCase{"QuitKeyWordBrokenLensKeyLinePastedBelowARemarkOfTheHeaderOtherChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kInsertRemark, 26, 0, 0, "word000r"},
+                      {Step::kDelete, 64, 0, 26},
+                      {Step::kCutLines, 36, 43},
+                      {Step::kPasteBefore, 27},
+                      {Step::kOtherChange, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

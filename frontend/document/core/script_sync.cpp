@@ -935,10 +935,10 @@ bool CScriptSync::StageTwo(CScriptText& text) {
     if (Matches({key_, subkey, keyLine_}, *currentObject_)) return true;
     // Blocks cut and pasted elsewhere keep every key: their objects follow them. Only a key
     // typed over, which no other block gives back, swaps the object's model.
-    if (unknownKeyLines_ == 0 && FollowMovedBlocks(text, CollectBlocks(text))) return false;
+    if (UnknownBlockKeyLines() == 0 && FollowMovedBlocks(text, CollectBlocks(text))) return false;
     return ChangeModel(text, subkey);
   }
-  if (unknownKeyLines_ > 0) {
+  if (UnknownBlockKeyLines() > 0) {
     // A block of a known key that no object pairs with gets one, and an object that no block
     // pairs with goes; a block whose key names no model pairs with the object left in its place
     // (its key typed over), else its lines stay as typed in the block above (HoldUnknownBlocks).
@@ -1401,9 +1401,7 @@ void CScriptSync::RetakeTrailer(CScriptText& text) {
 void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
   CObjectList& objects = document_->GetObjects();
   const std::vector<BlockKey> blocks = CollectBlocks(text);
-  // A QUIT line typed over bounds the trailer, no object's block: blocks and objects still pair
-  // by their order.
-  if (unknownKeyLines_ > (trailerTypedOver_ ? 1 : 0) || index < 0 || index >= objects.GetCount() ||
+  if (UnknownBlockKeyLines() > 0 || index < 0 || index >= objects.GetCount() ||
       index >= static_cast<int>(blocks.size())) {
     return;
   }

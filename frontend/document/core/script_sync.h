@@ -278,6 +278,10 @@ class CScriptSync {
   bool headerReplaced_ = false;  // the run took the header anew (ReplaceHeader)
   int unknownKeyLines_ = 0;
   bool trailerTypedOver_ = false;  // the last key line that names no model is QUIT's, typed over
+  // The key lines that name no model and open an object's block, as the last StageOne found
+  // them: a QUIT line typed over bounds the trailer, no object's block, so that blocks and
+  // objects still pair by their order.
+  int UnknownBlockKeyLines() const { return unknownKeyLines_ - (trailerTypedOver_ ? 1 : 0); }
   std::vector<KeptLine> kept_;
   std::vector<std::string> reported_;  // the unknown key lines reported so far
 };
