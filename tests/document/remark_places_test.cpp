@@ -1887,6 +1887,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kDelete, 64, 0, 26},
                       {Step::kCutLines, 36, 43},
                       {Step::kPasteBefore, 27},
+                      {Step::kOtherChange, 0}}},
+        // PSIG: lines of the first detector's block cut and pasted below the header, QUIT's key
+        // word broken, a remark inserted above them, the lines pasted again, another view's
+        // change: the remark stays.
+        SequenceCase{"QuitKeyWordBrokenDetectorLinesPastedTwiceAroundARemarkOtherChange",
+                     "Reference_PSIGprocesssignals_1",
+                     "",
+                     {{Step::kCutLines, 30, 37},
+                      {Step::kPasteBefore, 25},
+                      {Step::kDelete, 71, 0, 26},
+                      {Step::kInsertRemark, 25, 0, 0, "word000r"},
+                      {Step::kPasteBefore, 25},
                       {Step::kOtherChange, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
