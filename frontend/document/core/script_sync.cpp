@@ -202,6 +202,7 @@ void CScriptSync::Bind(CLumavertGUIDoc* document, CKeyRegistry* keys) {
   document_ = document;
   keys_ = keys;
   currentObject_ = nullptr;
+  pairing_ = {};
 }
 
 int CScriptSync::Run(CScriptText& text, TextPos position) {
@@ -223,6 +224,7 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
   trackedPosition_ = position;
   deletionHint_ = {};
   Reset();
+  if (objectsChanged_) pairing_ = {};
   if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
   objectsChanged_ = false;
   // The header now reaches over lines that were an object's block (its key line broken, so that
@@ -232,8 +234,16 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
     // While a key line names no model, blocks and objects pair as PairBlocks tells wherever the
     // caret was (a block deleted from the header's side runs no block's chain), so that no
     // object keeps a block the view no longer shows.
-    if (UnknownBlockCount(text) > 0) MatchObjectsToBlocks(text);
-    HoldUnknownBlocks(text);
+    // Pairing the same text with the same objects again changes nothing: a move of the caret
+    // that edited nothing since skips it (on a large block it is most of the move's time).
+    if (!pairing_.Holds(text, *document_)) {
+      const Pairing before = Pairing::Of(text, *document_);
+      if (UnknownBlockCount(text) > 0) MatchObjectsToBlocks(text);
+      HoldUnknownBlocks(text);
+      const Pairing after = Pairing::Of(text, *document_);
+      // Kept only where the pairing left everything as it was, so that skipping it is exact.
+      pairing_ = after == before ? after : Pairing{};
+    }
   }
   if (std::exchange(headerReplaced_, false) && text.edited != 0 && document_ != nullptr &&
       keys_ != nullptr && OnlyTheTrailerTypedOver(text)) {
@@ -252,6 +262,31 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
     trackedPosition_ = position;
   }
   return text.rewritten;
+}
+
+CScriptSync::Pairing CScriptSync::Pairing::Of(CScriptText& text, CLumavertGUIDoc& document) {
+  Pairing pairing;
+  pairing.known = true;
+  pairing.lines = text.Lines();
+  pairing.revision = document.GetRevision();
+  const CObjectList& objects = document.GetObjects();
+  for (int i = 0; i < objects.GetCount(); ++i) {
+    const CMesh* object = objects.GetAt(i);
+    pairing.objects.emplace_back(object, object->model.get());
+  }
+  return pairing;
+}
+
+bool CScriptSync::Pairing::Holds(CScriptText& text, CLumavertGUIDoc& document) const {
+  if (!known || document.GetRevision() != revision || text.Lines() != lines) return false;
+  const CObjectList& objects = document.GetObjects();
+  if (static_cast<size_t>(objects.GetCount()) != this->objects.size()) return false;
+  for (int i = 0; i < objects.GetCount(); ++i) {
+    const CMesh* object = objects.GetAt(i);
+    const auto& [mesh, model] = this->objects[static_cast<size_t>(i)];
+    if (mesh != object || model != object->model.get()) return false;
+  }
+  return true;
 }
 
 void CScriptSync::RunForLine(CScriptText& text, int line) {
