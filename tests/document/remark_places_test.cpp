@@ -1899,7 +1899,19 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kDelete, 71, 0, 26},
                       {Step::kInsertRemark, 25, 0, 0, "word000r"},
                       {Step::kPasteBefore, 25},
-                      {Step::kOtherChange, 0}}}),
+                      {Step::kOtherChange, 0}}},
+        // FLTR: BEAM's last lines and FLTR's head and key line cut, QUIT's key word broken, the
+        // lines pasted back into BEAM, Save: FLTR's block gets its object back (the QUIT line
+        // typed over ends it as QUIT would) and the file holds the view.
+        SequenceCase{"QuitKeyWordBrokenFilterKeyLinePastedIntoTheBeamThenSaved",
+                     "Reference_FLTRspatialfilter_1",
+                     "",
+                     {{Step::kCutLines, 25, 26},
+                      {Step::kPasteBefore, 25},
+                      {Step::kCutLines, 30, 38},
+                      {Step::kDelete, 38, 0, 26},
+                      {Step::kPasteBefore, 25},
+                      {Step::kSave, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

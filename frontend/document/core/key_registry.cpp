@@ -160,7 +160,11 @@ bool CKeyRegistry::FindKeyLine(const CScriptText& text, int n, int& blockStart, 
   int counted = -1;
   std::string key;
   for (int i = std::max(fromLine, 0); i < text.GetSize(); ++i) {
-    if (MatchKeyAt(text, i, kKeyColumn) < 0) continue;
+    // The QUIT line whose key was typed over still ends the last block, as the QUIT line does.
+    if (MatchKeyAt(text, i, kKeyColumn) < 0 &&
+        (counted < n || !IsTrailerKeyLine(text.GetLine(i)))) {
+      continue;
+    }
     ++counted;
     if (counted == n) {
       key = currentKey_;
