@@ -330,6 +330,20 @@ INSTANTIATE_TEST_SUITE_P(
                      false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A blank deleted in front of the QUIT line's prompt moves its colon to column 24: the line is
+// no trailer's, and opens no block either (QUIT has no object), until it is laid out again.
+TEST(KeyPlace, AQuitLineWhoseColonMovedOpensNoBlock) {
+  CKeyRegistry keys;
+  keys.SetKey("QUIT", keys.keyStyleIndex, "");
+  const std::string quit = FormatC("%24.24s: %-48.48s#", "End of session", "QUIT");
+  CScriptText text;
+  text.Add(kDollar);
+  text.Add(quit.substr(1) + " ");
+  EXPECT_LT(keys.MatchKeyAt(text, 1, 25), 0);
+  text.Lines()[1] = quit;
+  EXPECT_GE(keys.MatchKeyAt(text, 1, 25), 0);
+}
+
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

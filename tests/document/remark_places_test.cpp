@@ -1921,7 +1921,92 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kOtherChange, 0}},
                      "",
                      "a line typed in a block is shown twice after another view's change while "
-                     "the QUIT line's key is typed over"}),
+                     "the QUIT line's key is typed over"},
+        // PFOC: QUIT's key word broken, BEAM's last value lines and the lens's head cut, a word
+        // typed on BEAM's $-line and the lines pasted below it, another view's change: the word,
+        // now the header's, is shown once (BEAM's head held it too).
+        SequenceCase{"QuitKeyWordBrokenWordOnTheHeadersDollarLineLinesPastedBelowItOtherChange",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kDelete, 46, 0, 26},
+                      {Step::kCutLines, 27, 36},
+                      {Step::kTypeAt, 23, 0, 0, "word000d"},
+                      {Step::kPasteBefore, 24},
+                      {Step::kOtherChange, 0}}},
+        // The demo: the $ of BEAM's head deleted, QUIT's key word broken, a word typed below
+        // BEAM's Type line, the header's last lines and the broken head cut, another view's
+        // change: the word is shown once.
+        SequenceCase{"QuitKeyWordBrokenWordInTheBeamThenTheHeadersEndCutOtherChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kDelete, 29, 0, 0},
+                      {Step::kDelete, 63, 0, 26},
+                      {Step::kReturnAndType, 31, 0, 0, "word000t"},
+                      {Step::kCutLines, 26, 29},
+                      {Step::kOtherChange, 0}}},
+        // Aberrations with three remarks: a word typed below QUIT, PROP's key word broken, its
+        // key line cut with BEAM's last lines and pasted below QUIT, a blank deleted from the QUIT
+        // line (laid out again as the caret leaves it): the lines below QUIT are shown once.
+        SequenceCase{"PropKeyLinePastedBelowQuitThenTheQuitLineEdited",
+                     "Reference_Aberrations_1",
+                     "",
+                     {{Step::kReturnAndType, 52, 0, 0, "word000t"},
+                      {Step::kDelete, 43, 0, 26},
+                      {Step::kCutLines, 38, 43},
+                      {Step::kPasteBefore, 48},
+                      {Step::kDelete, 47, 0, 0}},
+                     "",
+                     "",
+                     "",
+                     {{24, "note0x"}, {7, "note1x"}, {30, "note2x"}}},
+        // GENL: the lens's last lines and QUIT cut and pasted into BEAM twice, a blank deleted in
+        // front of the second QUIT line, a word typed above it, the first QUIT line cut: the
+        // second, its colon moved, opens no block of key QUIT (whose object cannot be made, and
+        // whose lines, the word among them, were dropped).
+        SequenceCase{"QuitPastedTwiceIntoTheBeamTheSecondsColonMovedThenTheFirstCut",
+                     "Reference_GENLgeneralpurposethinlens_1",
+                     "",
+                     {{Step::kCutLines, 40, 45},
+                      {Step::kPasteBefore, 25},
+                      {Step::kPasteBefore, 25},
+                      {Step::kDelete, 36, 0, 0},
+                      {Step::kReturnAndType, 34, 0, 0, "word000t"},
+                      {Step::kCutLines, 28, 30}}},
+        // The demo: a remark below the header, QUIT's key word broken, BEAM's last lines and the
+        // lens's head and key line cut and pasted below the remark, another view's change: the
+        // lens's block is paired as with QUIT intact, and the remark is shown once.
+        SequenceCase{"QuitKeyWordBrokenLensKeyLinePastedBelowARemarkOfTheHeaderOtherChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kInsertRemark, 26, 0, 0, "word000r"},
+                      {Step::kDelete, 64, 0, 26},
+                      {Step::kCutLines, 36, 43},
+                      {Step::kPasteBefore, 27},
+                      {Step::kOtherChange, 0}}},
+        // PSIG: lines of the first detector's block cut and pasted below the header, QUIT's key
+        // word broken, a remark inserted above them, the lines pasted again, another view's
+        // change: the remark stays.
+        SequenceCase{"QuitKeyWordBrokenDetectorLinesPastedTwiceAroundARemarkOtherChange",
+                     "Reference_PSIGprocesssignals_1",
+                     "",
+                     {{Step::kCutLines, 30, 37},
+                      {Step::kPasteBefore, 25},
+                      {Step::kDelete, 71, 0, 26},
+                      {Step::kInsertRemark, 25, 0, 0, "word000r"},
+                      {Step::kPasteBefore, 25},
+                      {Step::kOtherChange, 0}}},
+        // FLTR: BEAM's last lines and FLTR's head and key line cut, QUIT's key word broken, the
+        // lines pasted back into BEAM, Save: FLTR's block gets its object back (the QUIT line
+        // typed over ends it as QUIT would) and the file holds the view.
+        SequenceCase{"QuitKeyWordBrokenFilterKeyLinePastedIntoTheBeamThenSaved",
+                     "Reference_FLTRspatialfilter_1",
+                     "",
+                     {{Step::kCutLines, 25, 26},
+                      {Step::kPasteBefore, 25},
+                      {Step::kCutLines, 30, 38},
+                      {Step::kDelete, 38, 0, 26},
+                      {Step::kPasteBefore, 25},
+                      {Step::kSave, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/document/core/key_registry.h"
@@ -128,6 +129,15 @@ struct EditedDocument {
       if (line.empty() || (line[0] != '!' && !typedLine)) break;
       for (const auto& [token, count] : expected) {
         if (line.find(token) != std::string::npos) loose.push_back(token);
+      }
+    }
+  }
+  // The tokens from line `from` to the end: their places are not checked at this step.
+  void LoosenBelow(int from) {
+    for (int i = std::max(from, 0); i < Size(); ++i) {
+      for (const auto& [token, count] : expected) {
+        if (Lines()[static_cast<size_t>(i)].find(token) != std::string::npos)
+          loose.push_back(token);
       }
     }
   }
@@ -268,6 +278,7 @@ struct EditedDocument {
   std::vector<std::string> keyLinesBefore;  // when the anchors compared were taken
   std::vector<std::string> linesBefore;     // the lines shown then
   std::string clipboard;
+  int keyLineDeletedIn = -1;  // the key line a Delete stands in, -1 for another line
   int nextWord = 0;
   // A new word to follow, ending in `kind`. Its number has three digits, so that a character
   // deleted from one word never leaves another word's letters.
@@ -432,6 +443,9 @@ struct DeleteCharacter : EditStep {
     sut.Forget(line, line + 1);
     sut.LoosenUpToNextValueLine(line + 2);
     sut.Click({line, column});
+    sut.keyLineDeletedIn =
+        line < sut.Size() && testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(line)]) ? line
+                                                                                              : -1;
     sut.view.Editor().KeyDown(ScriptKey::kDelete);
   }
   // The places are compared with those before the Delete: a value line it breaks reads as no
@@ -443,6 +457,14 @@ struct DeleteCharacter : EditStep {
     const auto anchors = sut.Anchors();
     Edit(sut);
     sut.Leave();
+    // A key line the Delete left broken (not laid out again) no longer counts above the lines
+    // below it, none of which moved; a QUIT line broken so comes back at the end with the same
+    // key, so that the keys compared are the same: those places are not checked at this step.
+    const int broken = std::exchange(sut.keyLineDeletedIn, -1);
+    if (broken >= 0 && broken < sut.Size() &&
+        !testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(broken)])) {
+      sut.LoosenBelow(broken + 1);
+    }
     sut.CheckTokens(anchors);
   }
   void show(std::ostream& os) const override {

@@ -132,6 +132,9 @@ int CKeyRegistry::MatchKeyAt(const CScriptText& text, int line, int from) {
   // Nobody reads what follows the QUIT line: a key line there (a QUIT line pasted below it, a
   // block moved behind it) is a line as it stands.
   if (BehindTrailerKeyLine(text, line)) return -1;
+  // QUIT opens no object's block: a QUIT line whose colon was moved (a blank deleted in front of
+  // it) is no trailer's line either, and is read by nobody until it is laid out again.
+  if (currentKey_ == "QUIT" && (s.size() < kKeyColumn || s[kKeyColumn - 1] != ':')) return -1;
   const auto headings = headingsOfKey_.find(currentKey_);
   if (headings == headingsOfKey_.end() || line == 0) return at;
   // A key is the value of the line after a $-line (remarks between them aside); a line after
@@ -160,7 +163,11 @@ bool CKeyRegistry::FindKeyLine(const CScriptText& text, int n, int& blockStart, 
   int counted = -1;
   std::string key;
   for (int i = std::max(fromLine, 0); i < text.GetSize(); ++i) {
-    if (MatchKeyAt(text, i, kKeyColumn) < 0) continue;
+    // The QUIT line whose key was typed over still ends the last block, as the QUIT line does.
+    if (MatchKeyAt(text, i, kKeyColumn) < 0 &&
+        (counted < n || !IsTrailerKeyLine(text.GetLine(i)))) {
+      continue;
+    }
     ++counted;
     if (counted == n) {
       key = currentKey_;

@@ -202,6 +202,7 @@ void CScriptSync::Bind(CLumavertGUIDoc* document, CKeyRegistry* keys) {
   document_ = document;
   keys_ = keys;
   currentObject_ = nullptr;
+  pairing_ = {};
 }
 
 int CScriptSync::Run(CScriptText& text, TextPos position) {
@@ -223,6 +224,7 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
   trackedPosition_ = position;
   deletionHint_ = {};
   Reset();
+  if (objectsChanged_) pairing_ = {};
   if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
   objectsChanged_ = false;
   // The header now reaches over lines that were an object's block (its key line broken, so that
@@ -232,11 +234,19 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
     // While a key line names no model, blocks and objects pair as PairBlocks tells wherever the
     // caret was (a block deleted from the header's side runs no block's chain), so that no
     // object keeps a block the view no longer shows.
-    if (UnknownBlockCount(text) > 0) MatchObjectsToBlocks(text);
-    HoldUnknownBlocks(text);
+    // Pairing the same text with the same objects again changes nothing: a move of the caret
+    // that edited nothing since skips it (on a large block it is most of the move's time).
+    if (!pairing_.Holds(text, *document_)) {
+      const Pairing before = Pairing::Of(text, *document_);
+      if (UnknownBlockCount(text) > 0) MatchObjectsToBlocks(text);
+      HoldUnknownBlocks(text);
+      const Pairing after = Pairing::Of(text, *document_);
+      // Kept only where the pairing left everything as it was, so that skipping it is exact.
+      pairing_ = after == before ? after : Pairing{};
+    }
   }
   if (std::exchange(headerReplaced_, false) && text.edited != 0 && document_ != nullptr &&
-      keys_ != nullptr && FindUnknownKeyLines(text, *keys_).empty()) {
+      keys_ != nullptr && OnlyTheTrailerTypedOver(text)) {
     const int blocks = static_cast<int>(CollectBlocks(text).size());
     const int objects = document_->GetObjects().GetCount();
     if (blocks != objects) {
@@ -254,6 +264,31 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
     trackedPosition_ = position;
   }
   return text.rewritten;
+}
+
+CScriptSync::Pairing CScriptSync::Pairing::Of(CScriptText& text, CLumavertGUIDoc& document) {
+  Pairing pairing;
+  pairing.known = true;
+  pairing.lines = text.Lines();
+  pairing.revision = document.GetRevision();
+  const CObjectList& objects = document.GetObjects();
+  for (int i = 0; i < objects.GetCount(); ++i) {
+    const CMesh* object = objects.GetAt(i);
+    pairing.objects.emplace_back(object, object->model.get());
+  }
+  return pairing;
+}
+
+bool CScriptSync::Pairing::Holds(CScriptText& text, CLumavertGUIDoc& document) const {
+  if (!known || document.GetRevision() != revision || text.Lines() != lines) return false;
+  const CObjectList& objects = document.GetObjects();
+  if (static_cast<size_t>(objects.GetCount()) != this->objects.size()) return false;
+  for (int i = 0; i < objects.GetCount(); ++i) {
+    const CMesh* object = objects.GetAt(i);
+    const auto& [mesh, model] = this->objects[static_cast<size_t>(i)];
+    if (mesh != object || model != object->model.get()) return false;
+  }
+  return true;
 }
 
 void CScriptSync::RunForLine(CScriptText& text, int line) {
@@ -645,6 +680,7 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   // A key line whose key names no model still bounds its block: the block keeps its text and
   // its object, and the processed block ends in front of it.
   unknownKeyLines_ = static_cast<int>(unknown.size());
+  trailerTypedOver_ = trailerTypedOver;
   int unknownBefore = 0;
   for (const UnknownKeyLine& unknownLine : unknown) {
     const int u = unknownLine.line;
@@ -652,6 +688,9 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
       ++unknownBefore;
       continue;
     }
+    // Below the QUIT line every line is the trailer's, a key line of no model pasted there too:
+    // the trailer is taken up to the text's end, as it is written.
+    if (key_ == "QUIT") break;
     const int start = text.FindBlockStart(u);
     if (start >= blockEnd_) break;
     blockEnd_ = start;
@@ -766,6 +805,12 @@ void CScriptSync::KeepUnknownKeyBlock(CScriptText& text, int keyLine, int unknow
   object->model->ShowBlockAsTyped(
       std::vector<std::string>(text.Lines().begin() + start, text.Lines().begin() + end));
   if (WriteBlockOf(*object) != before) objectsChanged_ = true;
+}
+
+bool CScriptSync::OnlyTheTrailerTypedOver(const CScriptText& text) {
+  const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
+  return unknown.empty() ||
+         (unknown.size() == 1 && TypedOverTrailerStart(text, *keys_, unknown) >= 0);
 }
 
 int CScriptSync::UnknownBlockCount(const CScriptText& text) {
@@ -935,10 +980,10 @@ bool CScriptSync::StageTwo(CScriptText& text) {
     if (Matches({key_, subkey, keyLine_}, *currentObject_)) return true;
     // Blocks cut and pasted elsewhere keep every key: their objects follow them. Only a key
     // typed over, which no other block gives back, swaps the object's model.
-    if (unknownKeyLines_ == 0 && FollowMovedBlocks(text, CollectBlocks(text))) return false;
+    if (UnknownBlockKeyLines() == 0 && FollowMovedBlocks(text, CollectBlocks(text))) return false;
     return ChangeModel(text, subkey);
   }
-  if (unknownKeyLines_ > 0) {
+  if (UnknownBlockKeyLines() > 0) {
     // A block of a known key that no object pairs with gets one, and an object that no block
     // pairs with goes; a block whose key names no model pairs with the object left in its place
     // (its key typed over), else its lines stay as typed in the block above (HoldUnknownBlocks).
@@ -1401,7 +1446,7 @@ void CScriptSync::RetakeTrailer(CScriptText& text) {
 void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
   CObjectList& objects = document_->GetObjects();
   const std::vector<BlockKey> blocks = CollectBlocks(text);
-  if (unknownKeyLines_ > 0 || index < 0 || index >= objects.GetCount() ||
+  if (UnknownBlockKeyLines() > 0 || index < 0 || index >= objects.GetCount() ||
       index >= static_cast<int>(blocks.size())) {
     return;
   }

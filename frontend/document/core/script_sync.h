@@ -16,6 +16,7 @@
 // blocks as objects, in another order, are blocks moved: the objects take the blocks' order.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -192,6 +193,9 @@ class CScriptSync {
   // The key lines that name no model and open an object's block (not the trailer's QUIT line
   // typed over).
   int UnknownBlockCount(const CScriptText& text);
+  // Whether every key line names a model but for the trailer's QUIT line typed over, which
+  // bounds the trailer, no object's block.
+  bool OnlyTheTrailerTypedOver(const CScriptText& text);
   // A forced run of the chain for line `line`.
   void RunForLine(CScriptText& text, int line);
   // The index of the first object block at or after the deletion hint.
@@ -274,6 +278,23 @@ class CScriptSync {
   bool objectsChanged_ = false;
   bool headerReplaced_ = false;  // the run took the header anew (ReplaceHeader)
   int unknownKeyLines_ = 0;
+  // The text and the objects as the last pairing left them, where it changed nothing (Run):
+  // the document's revision tells a change of the objects made anywhere.
+  struct Pairing {
+    bool known = false;
+    std::vector<std::string> lines;
+    std::uint64_t revision = 0;
+    std::vector<std::pair<const CMesh*, const CModel3D*>> objects;
+    static Pairing Of(CScriptText& text, CLumavertGUIDoc& document);
+    bool Holds(CScriptText& text, CLumavertGUIDoc& document) const;
+    bool operator==(const Pairing&) const = default;
+  };
+  Pairing pairing_;
+  bool trailerTypedOver_ = false;  // the last key line that names no model is QUIT's, typed over
+  // The key lines that name no model and open an object's block, as the last StageOne found
+  // them: a QUIT line typed over bounds the trailer, no object's block, so that blocks and
+  // objects still pair by their order.
+  int UnknownBlockKeyLines() const { return unknownKeyLines_ - (trailerTypedOver_ ? 1 : 0); }
   std::vector<KeptLine> kept_;
   std::vector<std::string> reported_;  // the unknown key lines reported so far
 };
