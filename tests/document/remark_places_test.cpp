@@ -1909,7 +1909,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "written again in its fixed form"},
         // The demo: a word typed behind QUIT (its key typed over), a line typed in the lens's
         // block, BEAM's head and key line cut, another view and back, the lines pasted into the
-        // lens's block, another view's change: the typed line is shown twice.
+        // lens's block, another view's change: the typed line is shown once.
         SequenceCase{"QuitKeyTypedOverThenBeamHeadPastedIntoTheLensAndAnotherViewsChange",
                      "FrontEnd",
                      "",
@@ -1918,10 +1918,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 26, 29},
                       {Step::kSwitch, 0},
                       {Step::kPasteBefore, 40},
-                      {Step::kOtherChange, 0}},
-                     "",
-                     "a line typed in a block is shown twice after another view's change while "
-                     "the QUIT line's key is typed over"},
+                      {Step::kOtherChange, 0}}},
         // PFOC: QUIT's key word broken, BEAM's last value lines and the lens's head cut, a word
         // typed on BEAM's $-line and the lines pasted below it, another view's change: the word,
         // now the header's, is shown once (BEAM's head held it too).
