@@ -1826,7 +1826,47 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{Step::kCutLines, 22, 24},
                       {Step::kTypeAt, 38, 0, 0, "word000d"},
-                      {Step::kDelete, 40, 0, 24}}}),
+                      {Step::kDelete, 40, 0, 24}}},
+        // SPLN: BEAM's Type line broken by a Delete, a word typed below it, BEAM's key line cut
+        // and pasted back above its head: the block read again mends the broken line, and the
+        // word still follows it.
+        SequenceCase{"WordBelowABrokenTypeLineThenBeamKeyLineCutAndPastedBack",
+                     "Reference_SPLNsplitlens_1",
+                     "",
+                     {{Step::kDelete, 26, 0, 1},
+                      {Step::kCutLines, 28, 28},
+                      {Step::kReturnAndType, 26, 0, 0, "word000t"},
+                      {Step::kPasteBefore, 29},
+                      {Step::kCutLines, 24, 24},
+                      {Step::kPasteBefore, 21}},
+                     " Type: UB/SG/GG/LG/HG/LD: SG",
+                     "",
+                     "",
+                     {{15, "note0x"}, {4, "note1x"}, {22, "note2x"}, {21, "note3x"}},
+                     "word000t"},
+        // The recorded file: QUIT lines cut and pasted among each other's, a word typed, one
+        // QUIT line broken by a Delete: the QUIT line below it, and the remark and the word
+        // below that, stay where they stood.
+        SequenceCase{"QuitLinesPastedAmongEachOtherThenOneBrokenAboveARemark",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCutLines, 26, 27},
+                      {Step::kCutLines, 33, 38},
+                      {Step::kPasteBefore, 22},
+                      {Step::kPasteBefore, 28},
+                      {Step::kCutLines, 27, 29},
+                      {Step::kPasteBefore, 30},
+                      {Step::kCutLines, 21, 22},
+                      {Step::kReturnAndType, 24, 0, 0, "word000t"},
+                      {Step::kCutLines, 27, 30},
+                      {Step::kPasteBefore, 24},
+                      {Step::kPasteBefore, 21},
+                      {Step::kDelete, 28, 0, 0}},
+                     "          End of session: QUIT",
+                     "",
+                     "",
+                     {{22, "note0x"}, {21, "note1x"}, {34, "note2x"}},
+                     "word000t"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
