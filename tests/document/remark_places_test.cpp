@@ -1866,7 +1866,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{22, "note0x"}, {21, "note1x"}, {34, "note2x"}},
-                     "word000t"}),
+                     "word000t"},
+        // The split lens: a value typed on BEAM's sub-key line, lines cut across the lens's key
+        // line and pasted twice, a remark inserted in the lens block's head and the $-line below
+        // it typed over, another view's change: the remark is shown once, below the line it
+        // followed.
+        SequenceCase{"RemarkInAHeadTheBlockAboveTookThenAnotherViewsChange",
+                     "Reference_SPLNsplitlens_1",
+                     "",
+                     {{Step::kTypeValue, 27, 0, 26, "0.5 "},
+                      {Step::kCutLines, 35, 39},
+                      {Step::kPasteBefore, 33},
+                      {Step::kPasteBefore, 37},
+                      {Step::kInsertRemark, 34, 0, 0, "word000r"},
+                      {Step::kTypeAt, 37, 0, 0, "word001d"},
+                      {Step::kOtherChange, 0}},
+                     "               LMAX,LMAY:  2560.0000  2560.0000",
+                     "",
+                     "",
+                     {{2, "note0x"}, {16, "note1x"}, {2, "note2x"}},
+                     "word000r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

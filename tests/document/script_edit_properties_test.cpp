@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -712,6 +713,12 @@ TEST_P(ScriptEditReplay, EveryRemarkAndTypedLineKeepsItsPlace) {
           command->show(RC_LOG());
           RC_LOG() << "\n";
           command->run(EditModel{}, sut);
+          // LUMAVERT_SHOW_STEPS=1 prints the text after each command, to follow a row that fails.
+          if (std::getenv("LUMAVERT_SHOW_STEPS") != nullptr) {
+            std::cerr << "after ";
+            command->show(std::cerr);
+            std::cerr << ":\n" << TextOf(sut.Lines());
+          }
         }
         SaveFile().run(EditModel{}, sut);
       },
@@ -741,7 +748,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {{22, "note0x"}, {21, "note1x"}, {34, "note2x"}},
                    "CutLines(264, 2) CutLines(667, 6) PasteLines(59) PasteLines(305) "
                    "CutLines(207, 3) PasteLines(334) CutLines(0, 2) ReturnAndType(104, words) "
-                   "CutLines(200, 4) PasteLines(112) PasteLines(0) DeleteCharacter(213, 0)"}),
+                   "CutLines(200, 4) PasteLines(112) PasteLines(0) DeleteCharacter(213, 0)"},
+        // The split lens with three remarks: a value typed on BEAM's sub-key line, lines cut
+        // across the lens's key line and pasted twice, a remark inserted in the lens block's
+        // head, the $-line below it typed over (BEAM's block takes that head), another view's
+        // change: the lens block, held as typed, no longer holds the head BEAM took, and the
+        // rebuilt view shows the remark once.
+        ReplayCase{"RemarkInAHeadTheBlockAboveTookThenAnotherViewsChange",
+                   "Reference_SPLNsplitlens_1",
+                   {{2, "note0x"}, {16, "note1x"}, {2, "note2x"}},
+                   "TypeValue(0, 0.5) CutLines(500, 5) PasteLines(500) PasteLines(552) "
+                   "InsertRemark(383) TypeOnDollarLine(5, 0) OtherViewChange"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

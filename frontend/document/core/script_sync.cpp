@@ -1399,13 +1399,21 @@ void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
   int start = 0;
   int keyLine = 0;
   int end = 0;
-  if (!Matches(blocks[static_cast<size_t>(index)], object) ||
-      !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
-    return;
-  }
+  if (!keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) return;
   const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
   const std::vector<std::string> before = WriteBlockOf(object);
   if (shown == before) return;
+  if (!Matches(blocks[static_cast<size_t>(index)], object)) {
+    // A block kept as typed (its sub-key line cut or typed over) whose head the block above
+    // took (a $-line typed over, lines cut across the border) is held as it stands now: the
+    // lines it held in front are the block above's, which writes them itself.
+    const bool heldAsTyped = std::any_of(
+        kept_.begin(), kept_.end(), [&](const KeptLine& kept) { return kept.object == &object; });
+    if (!heldAsTyped) return;
+    KeepBlockAsTyped(text, object, start, end);
+    if (WriteBlockOf(object) != before) objectsChanged_ = true;
+    return;
+  }
   const bool tookNextHeadsLines = ReadAndRewriteBlock(text, object, start, end);
   if (WriteBlockOf(object) != before) objectsChanged_ = true;
   if (tookNextHeadsLines) ReadBlockIfItDiffers(text, index + 1);
