@@ -1885,7 +1885,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{2, "note0x"}, {16, "note1x"}, {2, "note2x"}},
-                     "word000r"}),
+                     "word000r"},
+        // PROP example 3: BEAM's "Index of environment" line cut and pasted below the header,
+        // BEAM's sub-key line cut, a word typed below LMAX,LMAY, the sub-key line pasted between
+        // them (BEAM's block held as typed: it reads "Index of environment" twice), the same
+        // line pasted below the header: the header takes both pasted lines, BEAM's block reads
+        // cleanly and is written anew, the sub-key line goes back below the key line, and the
+        // word, which followed it, stays below LMAX,LMAY.
+        SequenceCase{"WordBelowASubkeyLinePastedLowThenTheHeaderTakesTheFirstLines",
+                     "Reference_PROPpropagateintheenvironment_3",
+                     "",
+                     {{Step::kCutLines, 26, 26},
+                      {Step::kPasteBefore, 21},
+                      {Step::kCutLines, 26, 26},
+                      {Step::kReturnAndType, 34, 0, 0, "word000t"},
+                      {Step::kPasteBefore, 35},
+                      {Step::kPasteBefore, 21}},
+                     " Type: UB/SG/GG/LG/HG/LD: SG",
+                     "a block held as typed, read again when an edit elsewhere (lines pasted below "
+                     "the header) takes its duplicate line away, is written anew and moves a line "
+                     "pasted below its last value line back to its place, away from the word "
+                     "typed below it"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

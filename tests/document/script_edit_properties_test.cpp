@@ -579,8 +579,10 @@ TEST(ScriptEditProperties, NoRemarkOrTypedLineIsLostAndTheFileHoldsTheView) {
 // ---- shrunk counterexamples, replayed ----
 
 // A counterexample the edit-sequence property printed, replayed step by step through the same
-// checks: the file with its remarks (each line from 1, in the file as the remarks before it left
-// it) and the commands as the property shows them.
+// checks: the file with its remarks (each at its line from 1, in the file as the remarks before
+// it left it) and the commands as the property shows them. A command's fractions place it by the
+// view's size at that step: a counterexample of an older tree whose edits change the sizes is
+// written with the fractions that give the lines its log names.
 struct ReplayCase {
   const char* name;
   const char* base;
