@@ -1890,8 +1890,8 @@ INSTANTIATE_TEST_SUITE_P(
         // BEAM's sub-key line cut, a word typed below LMAX,LMAY, the sub-key line pasted between
         // them (BEAM's block held as typed: it reads "Index of environment" twice), the same
         // line pasted below the header: the header takes both pasted lines, BEAM's block reads
-        // cleanly and is written anew, the sub-key line goes back below the key line, and the
-        // word, which followed it, stays below LMAX,LMAY.
+        // cleanly and is written anew, and the word goes with the sub-key line it followed,
+        // back below the key line.
         SequenceCase{"WordBelowASubkeyLinePastedLowThenTheHeaderTakesTheFirstLines",
                      "Reference_PROPpropagateintheenvironment_3",
                      "",
@@ -1901,11 +1901,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kReturnAndType, 34, 0, 0, "word000t"},
                       {Step::kPasteBefore, 35},
                       {Step::kPasteBefore, 21}},
-                     " Type: UB/SG/GG/LG/HG/LD: SG",
-                     "a block held as typed, read again when an edit elsewhere (lines pasted below "
-                     "the header) takes its duplicate line away, is written anew and moves a line "
-                     "pasted below its last value line back to its place, away from the word "
-                     "typed below it"}),
+                     " Type: UB/SG/GG/LG/HG/LD: SG"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -1348,9 +1348,18 @@ int CScriptSync::EndBehindFollowers(const CScriptText& text, CMesh& object, int 
   const std::vector<int> shown = object.model->ParameterLinesOf(text, start, end);
   if (ownLines.empty() || shown.empty()) return end;
   const std::string last = PromptOf(own.GetLine(ownLines.back()));
-  const bool lastShown = std::any_of(
-      shown.begin(), shown.end(), [&](int line) { return PromptOf(text.GetLine(line)) == last; });
-  return lastShown ? end : after;
+  const auto lastShown = std::find_if(
+      shown.rbegin(), shown.rend(), [&](int line) { return PromptOf(text.GetLine(line)) == last; });
+  if (lastShown == shown.rend()) return after;
+  // A line of the block's below its last value line (one pasted there, which the reading puts
+  // back in its place) is the line they follow: they go with it.
+  for (int i = *lastShown + 1; i < end; ++i) {
+    const std::string& line = text.GetLine(i);
+    if (!line.empty() && line[0] != '!' && line[0] != '$' && !OnlySpaces(line) &&
+        !IsUnreadLine(line))
+      return after;
+  }
+  return end;
 }
 
 bool CScriptSync::ReadBlockAndFollowers(CScriptText& text, CMesh& object, int start, int& end) {
