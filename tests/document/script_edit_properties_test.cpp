@@ -760,7 +760,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "Reference_SPLNsplitlens_1",
                    {{2, "note0x"}, {16, "note1x"}, {2, "note2x"}},
                    "TypeValue(0, 0.5) CutLines(500, 5) PasteLines(500) PasteLines(552) "
-                   "InsertRemark(383) TypeOnDollarLine(5, 0) OtherViewChange"}),
+                   "InsertRemark(383) TypeOnDollarLine(5, 0) OtherViewChange"},
+        // The first polarization example with five remarks: words typed on two $-lines, a
+        // remark inserted, BEAM's key line cut and pasted three times, the last time below a
+        // word typed on the $-line in front of QUIT, under two remarks: the new block's head
+        // gets its remarks heading below that word, not between the word and the remarks it
+        // followed.
+        ReplayCase{"WordOnADollarLineBelowRemarksOpensTheHeadOfAPastedBlock",
+                   "Reference_Polarization_1",
+                   {{14, "note0x"}, {2, "note1x"}, {2, "note2x"}, {18, "note3x"}, {16, "note4x"}},
+                   "TypeOnDollarLine(3, 0) InsertRemark(273) TypeOnDollarLine(3, 0) "
+                   "CutLines(209, 1) PasteLines(834) PasteLines(460) PasteLines(660)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
