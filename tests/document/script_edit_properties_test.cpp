@@ -610,6 +610,14 @@ RemarkDocument ReplayedDocument(const ReplayCase& c) {
   return document;
 }
 
+// A command of kind `Command`, its drawn fields then set by `set`.
+template <typename Command, typename Set>
+std::shared_ptr<const EditCommand> Made(const Set& set) {
+  auto command = std::make_shared<Command>();
+  set(*command);
+  return command;
+}
+
 // The commands of `shown` ("CutLines(242, 1) PasteLines(0) Undo ..."), their drawn fields set as
 // shown. Called inside a property, where the commands draw their fields first.
 std::vector<std::shared_ptr<const EditCommand>> ReplayedCommands(const std::string& shown) {
@@ -620,43 +628,38 @@ std::vector<std::shared_ptr<const EditCommand>> ReplayedCommands(const std::stri
   std::vector<std::string> args;
   const auto add = [&] {
     const auto number = [&](size_t i) { return std::stoi(args.at(i)); };
+    const auto fraction = [&](auto& c) { c.fraction = number(0); };
     if (name == "InsertRemark") {
-      auto c = std::make_shared<InsertRemark>();
-      c->fraction = number(0);
-      commands.push_back(c);
+      commands.push_back(Made<InsertRemark>(fraction));
     } else if (name == "ReturnAndType") {
-      auto c = std::make_shared<ReturnAndType>();
-      c->fraction = number(0);
-      c->remark = args.at(1) == "remark";
-      commands.push_back(c);
+      commands.push_back(Made<ReturnAndType>([&](auto& c) {
+        fraction(c);
+        c.remark = args.at(1) == "remark";
+      }));
     } else if (name == "TypeOnDollarLine") {
-      auto c = std::make_shared<TypeOnDollarLine>();
-      c->n = number(0);
-      c->column = number(1);
-      commands.push_back(c);
+      commands.push_back(Made<TypeOnDollarLine>([&](auto& c) {
+        c.n = number(0);
+        c.column = number(1);
+      }));
     } else if (name == "TypeValue") {
-      auto c = std::make_shared<TypeValue>();
-      c->n = number(0);
-      c->value = args.at(1);
-      commands.push_back(c);
+      commands.push_back(Made<TypeValue>([&](auto& c) {
+        c.n = number(0);
+        c.value = args.at(1);
+      }));
     } else if (name == "CutLines") {
-      auto c = std::make_shared<CutLines>();
-      c->fraction = number(0);
-      c->count = number(1);
-      commands.push_back(c);
+      commands.push_back(Made<CutLines>([&](auto& c) {
+        fraction(c);
+        c.count = number(1);
+      }));
     } else if (name == "PasteLines") {
-      auto c = std::make_shared<PasteLines>();
-      c->fraction = number(0);
-      commands.push_back(c);
+      commands.push_back(Made<PasteLines>(fraction));
     } else if (name == "DeleteCharacter") {
-      auto c = std::make_shared<DeleteCharacter>();
-      c->fraction = number(0);
-      c->column = number(1);
-      commands.push_back(c);
+      commands.push_back(Made<DeleteCharacter>([&](auto& c) {
+        fraction(c);
+        c.column = number(1);
+      }));
     } else if (name == "MoveCaret") {
-      auto c = std::make_shared<MoveCaret>();
-      c->fraction = number(0);
-      commands.push_back(c);
+      commands.push_back(Made<MoveCaret>(fraction));
     } else if (name == "Undo") {
       commands.push_back(std::make_shared<UndoEdit>());
     } else if (name == "OtherViewChange") {
