@@ -177,14 +177,17 @@ struct EditedDocument {
         // Lines the step added above a $-line (a block's missing value lines filled in at its
         // end, which the $-line closes) stand between a remark below that $-line, or a typed
         // $-line, and the value line it followed, which is no move: that place is read among
-        // the lines that were there before. A remark in a block's tail is not read so: a value
-        // line put back above it would move it.
+        // the lines that were there before. So for a line in the next block's head above its
+        // $-line, below the blank remark that opens that head. A remark in a block's tail is
+        // not read so: a value line put back above it would move it.
         const bool behindADollarLine =
             std::all_of(before->second.begin(), before->second.end(),
                         [](const testing::Anchor& a) { return a.dollars > 0; }) ||
-            std::all_of(Lines().begin(), Lines().end(), [&](const std::string& l) {
-              return l.find(token) == std::string::npos || l[0] == '$';
-            });
+            std::all_of(Lines().begin(), Lines().end(),
+                        [&](const std::string& l) {
+                          return l.find(token) == std::string::npos || l[0] == '$';
+                        }) ||
+            InANextHead(linesBefore, token);
         const std::vector<testing::Anchor> after =
             AnchorsOf(Lines(), token) == before->second || !behindADollarLine
                 ? AnchorsOf(Lines(), token)
@@ -199,6 +202,27 @@ struct EditedDocument {
       RC_LOG() << "typed line " << line << "\n";
       RC_ASSERT(IsPassedOverLine(line) || testing::IsValueLine(line));
     }
+  }
+  // Whether every line of `lines` that holds `token` stands in a block's head: a blank remark
+  // (which opens a head), a remarks heading or a $-line stands between it and the nearest line
+  // above it that is no remark.
+  static bool InANextHead(const std::vector<std::string>& lines, const std::string& token) {
+    bool any = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find(token) == std::string::npos) continue;
+      any = true;
+      bool opened = false;
+      for (size_t k = i; k-- > 0 && !opened;) {
+        const std::string& line = lines[k];
+        if (lumavert::OnlySpaces(line)) continue;
+        if (line[0] != '!' && line[0] != '$') break;
+        const std::string_view text = lumavert::TrimSpaces(std::string_view(line).substr(
+            1, line.back() == '#' ? line.size() - 2 : std::string::npos));
+        opened = line[0] == '$' || text.empty() || text.starts_with("Remarks");
+      }
+      if (!opened) return false;
+    }
+    return any;
   }
   // The key lines as the anchors count them: a key line right below a value line (one pasted
   // there) is read as a value line, so a rewrite that puts it back in front of its values
@@ -773,7 +797,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "Reference_Polarization_1",
                    {{14, "note0x"}, {2, "note1x"}, {2, "note2x"}, {18, "note3x"}, {16, "note4x"}},
                    "TypeOnDollarLine(3, 0) InsertRemark(273) TypeOnDollarLine(3, 0) "
-                   "CutLines(209, 1) PasteLines(834) PasteLines(460) PasteLines(660)"}),
+                   "CutLines(209, 1) PasteLines(834) PasteLines(460) PasteLines(660)"},
+        ReplayCase{
+            "TmpI",
+            "Reference_PFOCperfectfocusinglens_1",
+            {},
+            "TypeValue(0, 0.5) CutLines(380, 3) ReturnAndType(440, words) CutLines(154, 1)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
