@@ -798,11 +798,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {{14, "note0x"}, {2, "note1x"}, {2, "note2x"}, {18, "note3x"}, {16, "note4x"}},
                    "TypeOnDollarLine(3, 0) InsertRemark(273) TypeOnDollarLine(3, 0) "
                    "CutLines(209, 1) PasteLines(834) PasteLines(460) PasteLines(660)"},
-        ReplayCase{
-            "TmpI",
-            "Reference_PFOCperfectfocusinglens_1",
-            {},
-            "TypeValue(0, 0.5) CutLines(380, 3) ReturnAndType(440, words) CutLines(154, 1)"}),
+        // PFOC's example: a value typed on BEAM's sub-key line (BEAM held as typed), BEAM's last
+        // three lines cut, a word typed below the blank remark that opens the lens's head, the
+        // sub-key line cut: BEAM reads again and writes its missing lines back at its end, in
+        // front of the lens's head, where the word stays.
+        ReplayCase{"WordInTheNextHeadThenCutLinesComeBackWhenTheBlockReadsAgain",
+                   "Reference_PFOCperfectfocusinglens_1",
+                   {},
+                   "TypeValue(0, 0.5) CutLines(380, 3) ReturnAndType(440, words) "
+                   "CutLines(154, 1)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
