@@ -806,7 +806,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "Reference_PFOCperfectfocusinglens_1",
                    {},
                    "TypeValue(0, 0.5) CutLines(380, 3) ReturnAndType(440, words) "
-                   "CutLines(154, 1)"}),
+                   "CutLines(154, 1)"},
+        // ASTG's example with a remark below BEAM's key line: a word typed below RA,THETA,
+        // BEAM's key line cut, pasted below the word and then back in its place: the new
+        // object of the lines above the word writes the lines they do not show behind the
+        // word, which stays below RA,THETA.
+        ReplayCase{"WordBelowTheLastLineOfLinesAKeyLinePastedAboveTakesAgain",
+                   "Reference_ASTGastigmaticlens_1",
+                   {{6, "note0x"}},
+                   "ReturnAndType(347, words) CutLines(112, 1) PasteLines(408) PasteLines(0)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

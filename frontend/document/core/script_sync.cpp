@@ -1198,6 +1198,10 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     if (unread.line >= 0) {
       // A pasted block keeps a line its new object could not read as typed.
       KeepUnreadLine(text, *object, unread, start, end, {});
+    } else if (EndBehindFollowers(text, *object, start, end) != end) {
+      // The lines its object writes and the block does not show come back behind the remarks
+      // and typed lines that follow its last line, as for a block read again.
+      ReadAndRewriteBlock(text, *object, start, end);
     } else {
       RewriteBlock(text, b);
     }
