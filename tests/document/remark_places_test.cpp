@@ -1901,7 +1901,17 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kReturnAndType, 34, 0, 0, "word000t"},
                       {Step::kPasteBefore, 35},
                       {Step::kPasteBefore, 21}},
-                     " Type: UB/SG/GG/LG/HG/LD: SG"}),
+                     " Type: UB/SG/GG/LG/HG/LD: SG"},
+        // The demo: a word typed below PLOT's "Color or Gray-scale" line, PLOT's block cut with
+        // it (its $-line to the word) and pasted with the caret below the last line of the text
+        // (where a character typed opens a line): the lines go behind the text, the word with
+        // them, and the file holds them.
+        SequenceCase{"PlotBlockWithAWordCutAndPastedBehindTheLastLine",
+                     "FrontEnd",
+                     "",
+                     {{Step::kReturnAndType, 58, 0, 0, "word000t"},
+                      {Step::kCutLines, 52, 59},
+                      {Step::kPasteBefore, 59}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
