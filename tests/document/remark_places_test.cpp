@@ -2003,7 +2003,92 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 30, 38},
                       {Step::kDelete, 38, 0, 26},
                       {Step::kPasteBefore, 25},
-                      {Step::kSave, 0}}}),
+                      {Step::kSave, 0}}},
+        // SPLN: BEAM's Type line broken by a Delete, a word typed below it, BEAM's key line cut
+        // and pasted back above its head: the block read again mends the broken line, and the
+        // word still follows it.
+        SequenceCase{"WordBelowABrokenTypeLineThenBeamKeyLineCutAndPastedBack",
+                     "Reference_SPLNsplitlens_1",
+                     "",
+                     {{Step::kDelete, 26, 0, 1},
+                      {Step::kCutLines, 28, 28},
+                      {Step::kReturnAndType, 26, 0, 0, "word000t"},
+                      {Step::kPasteBefore, 29},
+                      {Step::kCutLines, 24, 24},
+                      {Step::kPasteBefore, 21}},
+                     " Type: UB/SG/GG/LG/HG/LD: SG",
+                     "",
+                     "",
+                     {{15, "note0x"}, {4, "note1x"}, {22, "note2x"}, {21, "note3x"}},
+                     "word000t"},
+        // The recorded file: QUIT lines cut and pasted among each other's, a word typed, one
+        // QUIT line broken by a Delete: the QUIT line below it, and the remark and the word
+        // below that, stay where they stood.
+        SequenceCase{"QuitLinesPastedAmongEachOtherThenOneBrokenAboveARemark",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCutLines, 26, 27},
+                      {Step::kCutLines, 33, 38},
+                      {Step::kPasteBefore, 22},
+                      {Step::kPasteBefore, 28},
+                      {Step::kCutLines, 27, 29},
+                      {Step::kPasteBefore, 30},
+                      {Step::kCutLines, 21, 22},
+                      {Step::kReturnAndType, 24, 0, 0, "word000t"},
+                      {Step::kCutLines, 27, 30},
+                      {Step::kPasteBefore, 24},
+                      {Step::kPasteBefore, 21},
+                      {Step::kDelete, 28, 0, 0}},
+                     "          End of session: QUIT",
+                     "",
+                     "",
+                     {{22, "note0x"}, {21, "note1x"}, {34, "note2x"}},
+                     "word000t"},
+        // The split lens: a value typed on BEAM's sub-key line, lines cut across the lens's key
+        // line and pasted twice, a remark inserted in the lens block's head and the $-line below
+        // it typed over, another view's change: the remark is shown once, below the line it
+        // followed.
+        SequenceCase{"RemarkInAHeadTheBlockAboveTookThenAnotherViewsChange",
+                     "Reference_SPLNsplitlens_1",
+                     "",
+                     {{Step::kTypeValue, 27, 0, 26, "0.5 "},
+                      {Step::kCutLines, 35, 39},
+                      {Step::kPasteBefore, 33},
+                      {Step::kPasteBefore, 37},
+                      {Step::kInsertRemark, 34, 0, 0, "word000r"},
+                      {Step::kTypeAt, 37, 0, 0, "word001d"},
+                      {Step::kOtherChange, 0}},
+                     "               LMAX,LMAY:  2560.0000  2560.0000",
+                     "",
+                     "",
+                     {{2, "note0x"}, {16, "note1x"}, {2, "note2x"}},
+                     "word000r"},
+        // PROP example 3: BEAM's "Index of environment" line cut and pasted below the header,
+        // BEAM's sub-key line cut, a word typed below LMAX,LMAY, the sub-key line pasted between
+        // them (BEAM's block held as typed: it reads "Index of environment" twice), the same
+        // line pasted below the header: the header takes both pasted lines, BEAM's block reads
+        // cleanly and is written anew, and the word goes with the sub-key line it followed,
+        // back below the key line.
+        SequenceCase{"WordBelowASubkeyLinePastedLowThenTheHeaderTakesTheFirstLines",
+                     "Reference_PROPpropagateintheenvironment_3",
+                     "",
+                     {{Step::kCutLines, 26, 26},
+                      {Step::kPasteBefore, 21},
+                      {Step::kCutLines, 26, 26},
+                      {Step::kReturnAndType, 34, 0, 0, "word000t"},
+                      {Step::kPasteBefore, 35},
+                      {Step::kPasteBefore, 21}},
+                     " Type: UB/SG/GG/LG/HG/LD: SG"},
+        // The demo: a word typed below PLOT's "Color or Gray-scale" line, PLOT's block cut with
+        // it (its $-line to the word) and pasted with the caret below the last line of the text
+        // (where a character typed opens a line): the lines go behind the text, the word with
+        // them, and the file holds them.
+        SequenceCase{"PlotBlockWithAWordCutAndPastedBehindTheLastLine",
+                     "FrontEnd",
+                     "",
+                     {{Step::kReturnAndType, 58, 0, 0, "word000t"},
+                      {Step::kCutLines, 52, 59},
+                      {Step::kPasteBefore, 59}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

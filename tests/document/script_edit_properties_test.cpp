@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -178,20 +180,23 @@ struct EditedDocument {
       // synchronisation) moves every anchor below it: places are compared between steps that
       // leave the blocks as they were.
       const bool isLoose = std::find(loose.begin(), loose.end(), token) != loose.end() ||
-                           KeyLines() != keyLinesBefore;
+                           KeyLines() != keyLinesBefore || KeyLinesReadAnew();
       if (PlacesChecked() && before != anchorsBefore.end() && count > 0 && !isLoose &&
           static_cast<int>(before->second.size()) == count) {
         // Lines the step added above a $-line (a block's missing value lines filled in at its
         // end, which the $-line closes) stand between a remark below that $-line, or a typed
         // $-line, and the value line it followed, which is no move: that place is read among
-        // the lines that were there before. A remark in a block's tail is not read so: a value
-        // line put back above it would move it.
+        // the lines that were there before. So for a line in the next block's head above its
+        // $-line, below the blank remark that opens that head. A remark in a block's tail is
+        // not read so: a value line put back above it would move it.
         const bool behindADollarLine =
             std::all_of(before->second.begin(), before->second.end(),
                         [](const testing::Anchor& a) { return a.dollars > 0; }) ||
-            std::all_of(Lines().begin(), Lines().end(), [&](const std::string& l) {
-              return l.find(token) == std::string::npos || l[0] == '$';
-            });
+            std::all_of(Lines().begin(), Lines().end(),
+                        [&](const std::string& l) {
+                          return l.find(token) == std::string::npos || l[0] == '$';
+                        }) ||
+            InANextHead(linesBefore, token);
         const std::vector<testing::Anchor> after =
             AnchorsOf(Lines(), token) == before->second || !behindADollarLine
                 ? AnchorsOf(Lines(), token)
@@ -207,6 +212,27 @@ struct EditedDocument {
       RC_ASSERT(IsPassedOverLine(line) || testing::IsValueLine(line));
     }
   }
+  // Whether every line of `lines` that holds `token` stands in a block's head: a blank remark
+  // (which opens a head), a remarks heading or a $-line stands between it and the nearest line
+  // above it that is no remark.
+  static bool InANextHead(const std::vector<std::string>& lines, const std::string& token) {
+    bool any = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find(token) == std::string::npos) continue;
+      any = true;
+      bool opened = false;
+      for (size_t k = i; k-- > 0 && !opened;) {
+        const std::string& line = lines[k];
+        if (lumavert::OnlySpaces(line)) continue;
+        if (line[0] != '!' && line[0] != '$') break;
+        const std::string_view text = lumavert::TrimSpaces(std::string_view(line).substr(
+            1, line.back() == '#' ? line.size() - 2 : std::string::npos));
+        opened = line[0] == '$' || text.empty() || text.starts_with("Remarks");
+      }
+      if (!opened) return false;
+    }
+    return any;
+  }
   // The key lines as the anchors count them: a key line right below a value line (one pasted
   // there) is read as a value line, so a rewrite that puts it back in front of its values
   // brings a block back for the anchors below it. Their keys, not their number: one
@@ -214,42 +240,71 @@ struct EditedDocument {
   // again) leave the number as it was.
   std::vector<std::string> KeyLines() {
     std::vector<std::string> keys;
-    bool afterValue = false;
-    for (const std::string& line : Lines()) {
-      if (lumavert::OnlySpaces(line) || line[0] == '!') continue;
-      if (testing::IsValueLine(line) && !afterValue && testing::IsOptionKeyLine(line)) {
-        std::istringstream value(line.substr(25));
-        keys.emplace_back();
-        value >> keys.back();
-      }
-      afterValue = testing::IsValueLine(line);
+    const std::vector<bool> flags = KeyLineFlags(Lines());
+    for (size_t i = 0; i < flags.size(); ++i) {
+      if (!flags[i]) continue;
+      std::istringstream value(Lines()[i].substr(25));
+      keys.emplace_back();
+      value >> keys.back();
     }
     return keys;
   }
-  // The lines shown that were there when the anchors were taken, in their order: the longest
-  // common subsequence of the lines then and now, so that a line the step added is left out.
-  // A value line counts as kept when its prompt is (a rewrite lays its values out anew), as the
-  // anchors read a place by the prompt above it.
-  std::vector<std::string> LinesKept() {
+  // Which of `lines` read as key lines to the anchors.
+  static std::vector<bool> KeyLineFlags(const std::vector<std::string>& lines) {
+    std::vector<bool> flags(lines.size(), false);
+    bool afterValue = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (lumavert::OnlySpaces(line) || line[0] == '!') continue;
+      flags[i] = testing::IsValueLine(line) && !afterValue && testing::IsOptionKeyLine(line);
+      afterValue = testing::IsValueLine(line);
+    }
+    return flags;
+  }
+  // Whether a line the step kept reads otherwise than before: a key line right below a value line
+  // reads as one of its values, so a step that breaks that value line (a Delete moving its ':')
+  // makes it a key line where it stands, and the reverse. The keys may read as before while a
+  // block ends and begins one line lower: the anchors below it then count another line.
+  bool KeyLinesReadAnew() {
+    const std::vector<bool> before = KeyLineFlags(linesBefore);
+    const std::vector<bool> now = KeyLineFlags(Lines());
+    const std::vector<std::pair<size_t, size_t>> pairs = KeptPairs();
+    return std::any_of(pairs.begin(), pairs.end(),
+                       [&](const auto& pair) { return before[pair.first] != now[pair.second]; });
+  }
+  // Whether `a` and `b` are one line, laid out twice: a value line by its prompt (a rewrite lays
+  // its values out anew, and the anchors read a place by the prompt above it), any other line by
+  // its text, the blanks in front of its closing '#' aside (a line typed into a remark's template
+  // runs past the 75 columns until a rewrite of its block lays it out in them again).
+  static bool SameLine(const std::string& a, const std::string& b) {
+    if (testing::IsValueLine(a) && testing::IsValueLine(b))
+      return a.substr(0, 25) == b.substr(0, 25);
+    const auto text = [](std::string_view line) {
+      if (!line.empty() && line.back() == '#') line.remove_suffix(1);
+      return lumavert::TrimTrailingSpaces(line);
+    };
+    return text(a) == text(b);
+  }
+  // The lines shown that were there when the anchors were taken, as pairs of their indices then
+  // and now, in their order: the longest common subsequence of the lines then and now, so that a
+  // line the step added is left out.
+  std::vector<std::pair<size_t, size_t>> KeptPairs() {
+    if (keptFor == Lines() && keptFrom == linesBefore) return kept;
     const std::vector<std::string>& now = Lines();
     const size_t n = linesBefore.size();
     const size_t m = now.size();
-    const auto same = [](const std::string& a, const std::string& b) {
-      if (testing::IsValueLine(a) && testing::IsValueLine(b))
-        return a.substr(0, 25) == b.substr(0, 25);
-      return a == b;
-    };
     std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
     for (size_t i = n; i-- > 0;) {
       for (size_t j = m; j-- > 0;) {
-        common[i][j] = same(linesBefore[i], now[j]) ? common[i + 1][j + 1] + 1
-                                                    : std::max(common[i + 1][j], common[i][j + 1]);
+        common[i][j] = SameLine(linesBefore[i], now[j])
+                           ? common[i + 1][j + 1] + 1
+                           : std::max(common[i + 1][j], common[i][j + 1]);
       }
     }
-    std::vector<std::string> kept;
+    kept.clear();
     for (size_t i = 0, j = 0; i < n && j < m;) {
-      if (same(linesBefore[i], now[j])) {
-        kept.push_back(now[j]);
+      if (SameLine(linesBefore[i], now[j])) {
+        kept.emplace_back(i, j);
         ++i;
         ++j;
       } else if (common[i + 1][j] >= common[i][j + 1]) {
@@ -258,7 +313,15 @@ struct EditedDocument {
         ++j;
       }
     }
+    keptFor = now;
+    keptFrom = linesBefore;
     return kept;
+  }
+  // The lines shown that were there when the anchors were taken, in their order.
+  std::vector<std::string> LinesKept() {
+    std::vector<std::string> lines;
+    for (const auto& [then, now] : KeptPairs()) lines.push_back(Lines()[now]);
+    return lines;
   }
   std::map<std::string, std::vector<testing::Anchor>> Anchors() {
     keyLinesBefore = KeyLines();
@@ -277,6 +340,9 @@ struct EditedDocument {
   std::vector<std::string> loose;           // tokens whose place this step does not check
   std::vector<std::string> keyLinesBefore;  // when the anchors compared were taken
   std::vector<std::string> linesBefore;     // the lines shown then
+  // The kept lines' pairs last found, and the texts they were found for.
+  std::vector<std::pair<size_t, size_t>> kept;
+  std::vector<std::string> keptFor, keptFrom;
   std::string clipboard;
   int keyLineDeletedIn = -1;  // the key line a Delete stands in, -1 for another line
   int nextWord = 0;
@@ -554,6 +620,223 @@ TEST(ScriptEditProperties, NoRemarkOrTypedLineIsLostAndTheFileHoldsTheView) {
     SaveFile().run(EditModel{}, sut);
   });
 }
+
+// ---- shrunk counterexamples, replayed ----
+
+// A counterexample the edit-sequence property printed, replayed step by step through the same
+// checks: the file with its remarks (each at its line from 1, in the file as the remarks before
+// it left it) and the commands as the property shows them. A command's fractions place it by the
+// view's size at that step: a counterexample of an older tree whose edits change the sizes is
+// written with the fractions that give the lines its log names.
+struct ReplayCase {
+  const char* name;
+  const char* base;
+  std::vector<std::pair<int, const char*>> remarks;
+  const char* commands;
+};
+
+void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.name; }
+
+RemarkDocument ReplayedDocument(const ReplayCase& c) {
+  const auto& bases = testing::RemarkPropertyBases();
+  const auto base = std::find_if(bases.begin(), bases.end(),
+                                 [&](const auto& file) { return file.name == c.base; });
+  if (base == bases.end()) return {};
+  std::vector<std::string> lines = LinesOf(base->text);
+  RemarkDocument document{base->name, {}, {}, "base " + base->name + "\n"};
+  for (const auto& [at, token] : c.remarks) {
+    lines.insert(lines.begin() + (at - 1),
+                 testing::RemarkLine(std::string("   ") + token + " stays where it stood"));
+    document.tokens.emplace_back(token);
+    document.description +=
+        "remark " + std::string(token) + " inserted as line " + std::to_string(at) + "\n";
+  }
+  document.text = TextOf(lines);
+  return document;
+}
+
+// A command of kind `Command`, its drawn fields then set by `set`.
+template <typename Command, typename Set>
+std::shared_ptr<const EditCommand> Made(const Set& set) {
+  auto command = std::make_shared<Command>();
+  set(*command);
+  return command;
+}
+
+// The commands of `shown` ("CutLines(242, 1) PasteLines(0) Undo ..."), their drawn fields set as
+// shown. Called inside a property, where the commands draw their fields first.
+std::vector<std::shared_ptr<const EditCommand>> ReplayedCommands(const std::string& shown) {
+  std::vector<std::shared_ptr<const EditCommand>> commands;
+  std::istringstream in(shown);
+  std::string word;
+  std::string name;
+  std::vector<std::string> args;
+  const auto add = [&] {
+    const auto number = [&](size_t i) { return std::stoi(args.at(i)); };
+    const auto fraction = [&](auto& c) { c.fraction = number(0); };
+    if (name == "InsertRemark") {
+      commands.push_back(Made<InsertRemark>(fraction));
+    } else if (name == "ReturnAndType") {
+      commands.push_back(Made<ReturnAndType>([&](auto& c) {
+        fraction(c);
+        c.remark = args.at(1) == "remark";
+      }));
+    } else if (name == "TypeOnDollarLine") {
+      commands.push_back(Made<TypeOnDollarLine>([&](auto& c) {
+        c.n = number(0);
+        c.column = number(1);
+      }));
+    } else if (name == "TypeValue") {
+      commands.push_back(Made<TypeValue>([&](auto& c) {
+        c.n = number(0);
+        c.value = args.at(1);
+      }));
+    } else if (name == "CutLines") {
+      commands.push_back(Made<CutLines>([&](auto& c) {
+        fraction(c);
+        c.count = number(1);
+      }));
+    } else if (name == "PasteLines") {
+      commands.push_back(Made<PasteLines>(fraction));
+    } else if (name == "DeleteCharacter") {
+      commands.push_back(Made<DeleteCharacter>([&](auto& c) {
+        fraction(c);
+        c.column = number(1);
+      }));
+    } else if (name == "MoveCaret") {
+      commands.push_back(Made<MoveCaret>(fraction));
+    } else if (name == "Undo") {
+      commands.push_back(std::make_shared<UndoEdit>());
+    } else if (name == "OtherViewChange") {
+      commands.push_back(std::make_shared<OtherViewChange>());
+    } else if (name == "SwitchViews") {
+      commands.push_back(std::make_shared<SwitchViews>());
+    } else if (name == "Save") {
+      commands.push_back(std::make_shared<SaveFile>());
+    } else {
+      RC_FAIL("no command " + name);
+    }
+  };
+  // Words: "Name(a," "b)" or "Name" alone.
+  while (in >> word) {
+    const size_t open = word.find('(');
+    if (name.empty()) {
+      name = word.substr(0, open);
+      args.clear();
+      if (open == std::string::npos) {
+        add();
+        name.clear();
+        continue;
+      }
+      word = word.substr(open + 1);
+    }
+    const bool last = word.back() == ')';
+    std::erase_if(word, [](char ch) { return ch == ',' || ch == ')'; });
+    if (!word.empty()) args.push_back(word);
+    if (last) {
+      add();
+      name.clear();
+    }
+  }
+  return commands;
+}
+
+class ScriptEditReplay : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(ScriptEditReplay, EveryRemarkAndTypedLineKeepsItsPlace) {
+  const RemarkDocument generated = ReplayedDocument(GetParam());
+  ASSERT_FALSE(generated.text.empty()) << "no base " << GetParam().base;
+  // One case, as the property runs it, so that its checks and its log serve as they stand.
+  rc::detail::TestParams params = rc::detail::configuration().testParams;
+  params.maxSuccess = 1;
+  params.seed = 1;
+  params.disableShrinking = true;
+  rc::detail::TestMetadata metadata;
+  metadata.id = std::string("ScriptEditReplay.") + GetParam().name;
+  const auto result = rc::detail::checkTestable(
+      [&] {
+        RC_LOG() << generated.description;
+        EditedDocument sut(generated);
+        RC_ASSERT(sut.opened);
+        sut.CheckTokens(sut.Anchors());
+        for (const auto& command : ReplayedCommands(GetParam().commands)) {
+          command->show(RC_LOG());
+          RC_LOG() << "\n";
+          command->run(EditModel{}, sut);
+          // LUMAVERT_SHOW_STEPS=1 prints the text after each command, to follow a row that fails.
+          if (std::getenv("LUMAVERT_SHOW_STEPS") != nullptr) {
+            std::cerr << "after ";
+            command->show(std::cerr);
+            std::cerr << ":\n" << TextOf(sut.Lines());
+          }
+        }
+        SaveFile().run(EditModel{}, sut);
+      },
+      metadata, params);
+  std::ostringstream message;
+  rc::detail::printResultMessage(result, message);
+  EXPECT_TRUE(result.template is<rc::detail::SuccessResult>()) << message.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counterexamples, ScriptEditReplay,
+    ::testing::Values(
+        // A word typed below a line broken by a Delete, its block's key line cut and pasted
+        // back above: the block's rewrite mends the broken line and lays the typed remark line,
+        // wider than 75 columns while typed, out anew; the word still follows the line it
+        // followed.
+        ReplayCase{"WordBelowABrokenLineLaidOutAnewWhenTheKeyLineComesBack",
+                   "Reference_SPLNsplitlens_1",
+                   {{15, "note0x"}, {4, "note1x"}, {22, "note2x"}, {21, "note3x"}},
+                   "DeleteCharacter(173, 1) CutLines(242, 1) ReturnAndType(193, words) "
+                   "PasteLines(267) CutLines(97, 1) PasteLines(0)"},
+        // QUIT lines pasted among each other's, then one broken by a Delete: the QUIT line
+        // below it, read as a value of its block before, reads as a key line where it stands;
+        // the remarks below it still follow it.
+        ReplayCase{"QuitLineBelowABrokenQuitLineReadsAsAKeyLine",
+                   "RecordedByTheEngine",
+                   {{22, "note0x"}, {21, "note1x"}, {34, "note2x"}},
+                   "CutLines(264, 2) CutLines(667, 6) PasteLines(59) PasteLines(305) "
+                   "CutLines(207, 3) PasteLines(334) CutLines(0, 2) ReturnAndType(104, words) "
+                   "CutLines(200, 4) PasteLines(112) PasteLines(0) DeleteCharacter(213, 0)"},
+        // The split lens with three remarks: a value typed on BEAM's sub-key line, lines cut
+        // across the lens's key line and pasted twice, a remark inserted in the lens block's
+        // head, the $-line below it typed over (BEAM's block takes that head), another view's
+        // change: the lens block, held as typed, no longer holds the head BEAM took, and the
+        // rebuilt view shows the remark once.
+        ReplayCase{"RemarkInAHeadTheBlockAboveTookThenAnotherViewsChange",
+                   "Reference_SPLNsplitlens_1",
+                   {{2, "note0x"}, {16, "note1x"}, {2, "note2x"}},
+                   "TypeValue(0, 0.5) CutLines(500, 5) PasteLines(500) PasteLines(552) "
+                   "InsertRemark(383) TypeOnDollarLine(5, 0) OtherViewChange"},
+        // The first polarization example with five remarks: words typed on two $-lines, a
+        // remark inserted, BEAM's key line cut and pasted three times, the last time below a
+        // word typed on the $-line in front of QUIT, under two remarks: the new block's head
+        // gets its remarks heading below that word, not between the word and the remarks it
+        // followed.
+        ReplayCase{"WordOnADollarLineBelowRemarksOpensTheHeadOfAPastedBlock",
+                   "Reference_Polarization_1",
+                   {{14, "note0x"}, {2, "note1x"}, {2, "note2x"}, {18, "note3x"}, {16, "note4x"}},
+                   "TypeOnDollarLine(3, 0) InsertRemark(273) TypeOnDollarLine(3, 0) "
+                   "CutLines(209, 1) PasteLines(834) PasteLines(460) PasteLines(660)"},
+        // PFOC's example: a value typed on BEAM's sub-key line (BEAM held as typed), BEAM's last
+        // three lines cut, a word typed below the blank remark that opens the lens's head, the
+        // sub-key line cut: BEAM reads again and writes its missing lines back at its end, in
+        // front of the lens's head, where the word stays.
+        ReplayCase{"WordInTheNextHeadThenCutLinesComeBackWhenTheBlockReadsAgain",
+                   "Reference_PFOCperfectfocusinglens_1",
+                   {},
+                   "TypeValue(0, 0.5) CutLines(380, 3) ReturnAndType(440, words) "
+                   "CutLines(154, 1)"},
+        // ASTG's example with a remark below BEAM's key line: a word typed below RA,THETA,
+        // BEAM's key line cut, pasted below the word and then back in its place: the new
+        // object of the lines above the word writes the lines they do not show behind the
+        // word, which stays below RA,THETA.
+        ReplayCase{"WordBelowTheLastLineOfLinesAKeyLinePastedAboveTakesAgain",
+                   "Reference_ASTGastigmaticlens_1",
+                   {{6, "note0x"}},
+                   "ReturnAndType(347, words) CutLines(112, 1) PasteLines(408) PasteLines(0)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace

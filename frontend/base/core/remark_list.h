@@ -28,6 +28,9 @@ class CRemarkList {
   // heading in front gets the blank entry above it, a list with a heading further down keeps its
   // order; long entries are wrapped as Normalise wraps them.
   void NormaliseInPlace();
+  // Long entries wrapped as NormaliseInPlace wraps them, and no heading added: for a list whose
+  // heading goes below a line that follows its entries.
+  void WrapInPlace() { WrapLongEntries(); }
   // The command-file lines of one entry: "!%-73.73s#", a longer text going on in the next lines,
   // so that nothing of it is cut off.
   static std::vector<std::string> WrappedLines(const std::string& text);

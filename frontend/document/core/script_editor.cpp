@@ -482,26 +482,33 @@ void ScriptEditor::Paste(const std::string& clipboard) {
   DeleteSelection();
   if (pasted.empty()) return;
   SetTextChanged();
-  if (!CaretOnTextLine()) return;
+  // Below the last line, where a character typed opens a line of its own, the lines go behind
+  // the text.
+  const bool belowTheText = caret_.line == text_.GetSize() && caret_.column >= 0;
+  if (!belowTheText && !CaretOnTextLine()) return;
   std::vector<std::string>& lines = text_.Lines();
-  const size_t column = static_cast<size_t>(caret_.column);
-  const auto at = lines.begin() + caret_.line;
-  std::string& line = lines[static_cast<size_t>(caret_.line)];
-  // Text that starts with a line break, pasted at the end of a line, goes on behind that line,
-  // as inside a line; whole lines pasted at either end of a line go in front of it.
-  const bool behindTheLine = column == line.size() && pasted.size() > 1 && pasted.front().empty();
-  if (column > 0 && (column < line.size() || behindTheLine)) {
-    if (pasted.size() == 1) {
-      line.insert(column, pasted.front());
-    } else {
-      const std::string right = line.substr(column);
-      line = line.substr(0, column) + pasted.front();
-      std::vector<std::string> rest(pasted.begin() + 1, pasted.end());
-      rest.back() += right;
-      lines.insert(at + 1, rest.begin(), rest.end());
-    }
+  if (belowTheText) {
+    lines.insert(lines.end(), pasted.begin(), pasted.end());
   } else {
-    lines.insert(at, pasted.begin(), pasted.end());
+    const size_t column = static_cast<size_t>(caret_.column);
+    const auto at = lines.begin() + caret_.line;
+    std::string& line = lines[static_cast<size_t>(caret_.line)];
+    // Text that starts with a line break, pasted at the end of a line, goes on behind that
+    // line, as inside a line; whole lines pasted at either end of a line go in front of it.
+    const bool behindTheLine = column == line.size() && pasted.size() > 1 && pasted.front().empty();
+    if (column > 0 && (column < line.size() || behindTheLine)) {
+      if (pasted.size() == 1) {
+        line.insert(column, pasted.front());
+      } else {
+        const std::string right = line.substr(column);
+        line = line.substr(0, column) + pasted.front();
+        std::vector<std::string> rest(pasted.begin() + 1, pasted.end());
+        rest.back() += right;
+        lines.insert(at + 1, rest.begin(), rest.end());
+      }
+    } else {
+      lines.insert(at, pasted.begin(), pasted.end());
+    }
   }
   if (pasted.size() > 1 && sync_ != nullptr) {
     ForceSync(nullptr);

@@ -1253,6 +1253,10 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     if (unread.line >= 0) {
       // A pasted block keeps a line its new object could not read as typed.
       KeepUnreadLine(text, *object, unread, start, end, {});
+    } else if (EndBehindFollowers(text, *object, start, end) != end) {
+      // The lines its object writes and the block does not show come back behind the remarks
+      // and typed lines that follow its last line, as for a block read again.
+      ReadAndRewriteBlock(text, *object, start, end);
     } else {
       RewriteBlock(text, b);
     }
@@ -1403,9 +1407,18 @@ int CScriptSync::EndBehindFollowers(const CScriptText& text, CMesh& object, int 
   const std::vector<int> shown = object.model->ParameterLinesOf(text, start, end);
   if (ownLines.empty() || shown.empty()) return end;
   const std::string last = PromptOf(own.GetLine(ownLines.back()));
-  const bool lastShown = std::any_of(
-      shown.begin(), shown.end(), [&](int line) { return PromptOf(text.GetLine(line)) == last; });
-  return lastShown ? end : after;
+  const auto lastShown = std::find_if(
+      shown.rbegin(), shown.rend(), [&](int line) { return PromptOf(text.GetLine(line)) == last; });
+  if (lastShown == shown.rend()) return after;
+  // A line of the block's below its last value line (one pasted there, which the reading puts
+  // back in its place) is the line they follow: they go with it.
+  for (int i = *lastShown + 1; i < end; ++i) {
+    const std::string& line = text.GetLine(i);
+    if (!line.empty() && line[0] != '!' && line[0] != '$' && !OnlySpaces(line) &&
+        !IsUnreadLine(line))
+      return after;
+  }
+  return end;
 }
 
 bool CScriptSync::ReadBlockAndFollowers(CScriptText& text, CMesh& object, int start, int& end) {
@@ -1454,13 +1467,21 @@ void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
   int start = 0;
   int keyLine = 0;
   int end = 0;
-  if (!Matches(blocks[static_cast<size_t>(index)], object) ||
-      !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
-    return;
-  }
+  if (!keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) return;
   const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
   const std::vector<std::string> before = WriteBlockOf(object);
   if (shown == before) return;
+  if (!Matches(blocks[static_cast<size_t>(index)], object)) {
+    // A block kept as typed (its sub-key line cut or typed over) whose head the block above
+    // took (a $-line typed over, lines cut across the border) is held as it stands now: the
+    // lines it held in front are the block above's, which writes them itself.
+    const bool heldAsTyped = std::any_of(
+        kept_.begin(), kept_.end(), [&](const KeptLine& kept) { return kept.object == &object; });
+    if (!heldAsTyped) return;
+    KeepBlockAsTyped(text, object, start, end);
+    if (WriteBlockOf(object) != before) objectsChanged_ = true;
+    return;
+  }
   const bool tookNextHeadsLines = ReadAndRewriteBlock(text, object, start, end);
   if (WriteBlockOf(object) != before) objectsChanged_ = true;
   if (tookNextHeadsLines) ReadBlockIfItDiffers(text, index + 1);

@@ -83,13 +83,15 @@ void CModel3D::NormaliseRemarks() {
         return line.beforeKey && line.remark && line.text.find("Remarks") != std::string::npos;
       });
   if (headedBelow) return;
-  // A block whose head holds no remark but a line typed where nobody reads it (a word on its
-  // $-line, its remarks cut) gets the heading below that line, in front of its $-lines: above
-  // it, the heading would put itself between the typed line and the line it followed.
+  // A block whose head holds no remarks heading but a line typed where nobody reads it (a word
+  // on its $-line, its remarks cut) gets the heading below that line, in front of its $-lines:
+  // above it, the heading would put itself between the typed line and the line it followed (the
+  // remarks above it, or the last line of the block above).
   const bool typedInHead =
       std::any_of(placedLines_.begin(), placedLines_.end(),
                   [](const PlacedBlockLine& line) { return line.beforeKey && !line.remark; });
-  if (remarks_.GetSize() == 0 && typedInHead) {
+  if (!ownHeading && typedInHead) {
+    remarks_.WrapInPlace();
     CRemarkList heading;
     heading.NormaliseInPlace();
     for (int i = 0; i < heading.GetSize(); ++i) {
