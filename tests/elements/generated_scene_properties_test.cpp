@@ -440,6 +440,24 @@ struct GrazingShelfCase {
 
 void PrintTo(const GrazingShelfCase& c, std::ostream* out) { *out << c.name; }
 
+// The exact sum over the emergent directions (finerX times as fine along X, twice along Y) of the
+// scene's refraction, its power scaled to the share the run keeps on its emergent mesh (the share
+// the power property checks against Fresnel's T), to be judged against an incident of unit power.
+SceneMoments ExactEmergentMoments(const GeneratedScene& s, const SceneRun& run, int finerX) {
+  const SceneMoments& a = run.after;
+  SceneMoments exact = EmergentGridMoments(SampledGaussian(s, 0), *PlaneWaveLawOf(s), a.nx, a.ny,
+                                           a.pixelX, a.pixelY, s.z, finerX, 2);
+  const double scale = a.power / run.before.power / exact.power;
+  for (double& column : exact.columns) column *= scale;
+  return exact;
+}
+
+SceneMoments UnitIncident() {
+  SceneMoments incident;
+  incident.power = 1;
+  return incident;
+}
+
 class GrazingShelfAllowance : public ::testing::TestWithParam<GrazingShelfCase> {};
 
 // The far side's allowance against the exact sum over the emergent directions (8 times as fine
@@ -451,14 +469,8 @@ TEST_P(GrazingShelfAllowance, HoldsTheExactSumAndNoMoreThanTwice) {
   const GeneratedScene& s = GetParam().scene;
   const SceneRun run = RunScene(s, 0, 0);
   ASSERT_FALSE(run.ended) << run.log;
-  const SceneMoments& a = run.after;
-  const SceneMoments exact = EmergentGridMoments(SampledGaussian(s, 0), *PlaneWaveLawOf(s), a.nx,
-                                                 a.ny, a.pixelX, a.pixelY, s.z, 8, 2);
-  SceneMoments normalized = exact;
-  const double keep = a.power / run.before.power;
-  for (double& column : normalized.columns) column *= keep / exact.power;
-  SceneMoments incident;
-  incident.power = 1;
+  SceneMoments normalized = ExactEmergentMoments(s, run, 8);
+  const SceneMoments incident = UnitIncident();
   const std::string fault = SceneFarSideFault(s, incident, normalized, normalized);
   EXPECT_EQ(fault, "") << SceneCommandFile(s);
   // Twice the sum fails.
@@ -598,13 +610,8 @@ TEST_P(LitBandEdgeAllowance, HoldsTheExactSumThatTheOtherTermsDoNot) {
   const SceneRun run = RunScene(s, 0, 0);
   ASSERT_FALSE(run.ended) << run.log;
   const SceneMoments& a = run.after;
-  const SceneMoments exact = EmergentGridMoments(SampledGaussian(s, 0), *PlaneWaveLawOf(s), a.nx,
-                                                 a.ny, a.pixelX, a.pixelY, s.z, 16, 2);
-  SceneMoments normalized = exact;
-  const double keep = a.power / run.before.power;
-  for (double& column : normalized.columns) column *= keep / exact.power;
-  SceneMoments incident;
-  incident.power = 1;
+  const SceneMoments normalized = ExactEmergentMoments(s, run, 16);
+  const SceneMoments incident = UnitIncident();
   EXPECT_EQ(SceneFarSideFault(s, incident, normalized, normalized), "") << SceneCommandFile(s);
   const double scale = std::abs(SceneMoveMatrix(s)[0]);
   const double edge = scale * (0.5 * s.Lx() - s.dx);
