@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "frontend/base/core/c_locale.h"
 #include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
@@ -136,6 +137,14 @@ std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
   for (const KeptValueLine& kept : KeptValueLines()) {
     described.emplace_back(kept.line,
                            ValueLineText(text_.GetLine(kept.line)) + " (" + kept.why + ")");
+  }
+  const int beyond = sync_.FirstBlockBeyondTheLimit(text_);
+  if (beyond >= 0) {
+    const int from = text_.FindBlockStart(beyond);
+    described.emplace_back(
+        from, FormatC("the front end holds at most %d objects: the blocks from line %d on are "
+                      "kept as typed",
+                      document_->GetObjects().maxObjects, from + 1));
   }
   std::sort(described.begin(), described.end());
   std::vector<std::string> lines;
