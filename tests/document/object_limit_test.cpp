@@ -78,9 +78,11 @@ struct LimitCase {
   const char* name;
   int blocksInFile;  // the demo's blocks repeated to so many
   enum Way { kOpen, kPasteBlocks, kTypeKeyLine } way;
-  int pastedBlocks = 0;    // kPasteBlocks: the demo's first blocks pasted so many times
-  bool inTheMiddle = 0;    // kPasteBlocks: in front of the second block, else in front of QUIT
-  int blocksAtTheEnd = 0;  // the view's blocks
+  int pastedBlocks = 0;         // kPasteBlocks: the demo's first blocks pasted so many times
+  bool inTheMiddle = 0;         // kPasteBlocks: in front of the second block, else in front of QUIT
+  int blocksAtTheEnd = 0;       // the view's blocks
+  bool undo = false;            // Undo after the edit: the view's blocks are blocksInFile again
+  const char* typeInLens = "";  // "first" or "last": a value typed in that lens block after
 };
 
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
@@ -144,21 +146,68 @@ TEST_P(ObjectLimitTable, NoBlockIsLostAndTheFileHoldsTheView) {
     editor.KeyDown(ScriptKey::kDown);
     editor.KeyDown(ScriptKey::kDown);
   }
+  if (*c.typeInLens != '\0') {
+    // A value typed in a block that has its object is read into that object.
+    const bool last = std::string(c.typeInLens) == "last";
+    const int valueLine = lineOf("NA,FL:", last);
+    ASSERT_GT(valueLine, 0);
+    const size_t at = view.Text().GetLine(valueLine).find("4000.0000");
+    ASSERT_NE(at, std::string::npos);
+    editor.MoveCaret({valueLine, static_cast<int>(at)}, false);
+    editor.KeyUp(ScriptKey::kInsert);
+    editor.Char('3');
+    editor.KeyDown(ScriptKey::kDown);
+    CObjectList& objects = document.document->GetObjects();
+    std::vector<int> lenses;
+    for (int i = 0; i < objects.GetCount(); ++i) {
+      if (objects.GetAt(i)->model->GetKey() == "LENS") lenses.push_back(i);
+    }
+    ASSERT_FALSE(lenses.empty());
+    for (const int i : lenses) {
+      const bool typedHere = i == (last ? lenses.back() : lenses.front());
+      EXPECT_EQ(objects.GetAt(i)->model->GetParameterDouble("FL"), typedHere ? 3000.0 : 4000.0)
+          << i;
+    }
+  }
+  if (c.undo) {
+    EXPECT_EQ(KeyLines(view.Text().Lines()), c.blocksAtTheEnd);
+    EXPECT_TRUE(view.Undo());
+    EXPECT_EQ(KeyLines(view.Text().Lines()), c.blocksInFile);
+    view.Deactivate();
+    const std::string saved = document.Save();
+    EXPECT_EQ(TextOf(LinesOf(MaskSaveTime(saved))),
+              TextOf(LinesOf(MaskSaveTime(TextOf(view.Text().Lines())))));
+    EXPECT_EQ(document.boxes.texts, std::vector<std::string>{kLimitBox});
+    return;
+  }
   EXPECT_EQ(KeyLines(view.Text().Lines()), c.blocksAtTheEnd) << TextOf(view.Text().Lines());
   EXPECT_EQ(document.boxes.texts, std::vector<std::string>{kLimitBox});
   EXPECT_LE(document.document->GetObjects().GetCount(), 30);
-  // Save's question names the blocks kept as typed.
+  // Each key line of a block no object is left for is marked, and Save's question names them
+  // once.
+  const int held = c.blocksAtTheEnd - 30;
+  const std::vector<KeptValueLine> marked = view.KeptValueLines();
+  EXPECT_EQ(std::count_if(marked.begin(), marked.end(),
+                          [](const KeptValueLine& kept) {
+                            return kept.why == "the front end holds at most 30 objects";
+                          }),
+            held);
   const std::vector<std::string> named = view.DescribeUnsavedLines();
-  EXPECT_TRUE(std::any_of(named.begin(), named.end(), [](const std::string& line) {
-    return line.find("at most 30 objects") != std::string::npos;
-  })) << ::testing::PrintToString(named);
+  EXPECT_EQ(std::count_if(named.begin(), named.end(),
+                          [&](const std::string& line) {
+                            return line.find("at most 30 objects: " + std::to_string(held) +
+                                             " block(s) from line") != std::string::npos;
+                          }),
+            1)
+      << ::testing::PrintToString(named);
   view.Deactivate();
   const std::string saved = document.Save();
   ASSERT_FALSE(saved.empty());
   const std::vector<std::string> written = LinesOf(MaskSaveTime(saved));
   EXPECT_EQ(KeyLines(written), c.blocksAtTheEnd);
   EXPECT_EQ(TextOf(written), TextOf(LinesOf(MaskSaveTime(TextOf(view.Text().Lines())))));
-  if (c.way == LimitCase::kOpen) {
+  if (c.way == LimitCase::kOpen && *c.typeInLens == '\0') {
+    // Opened and saved unchanged: the same lines, but for the time of the save.
     EXPECT_EQ(TextOf(written), TextOf(LinesOf(MaskSaveTime(TextOf(lines)))));
   }
 }
@@ -171,6 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 LimitCase::kPasteBlocks, 3, false, 33},
                       LimitCase{"TwoBlocksPastedInTheMiddleAtTwentyNine", 29,
                                 LimitCase::kPasteBlocks, 2, true, 31},
+                      LimitCase{"ValueTypedInALensWhileFortyThreeBlocksStand", 43, LimitCase::kOpen,
+                                0, false, 43, false, "first"},
+                      LimitCase{"ValueTypedInTheLastLensBelowBlocksPastedInTheMiddle", 29,
+                                LimitCase::kPasteBlocks, 2, true, 31, false, "last"},
+                      LimitCase{"ThreeBlocksPastedAtThirtyThenUndone", 30, LimitCase::kPasteBlocks,
+                                3, false, 33, true},
                       LimitCase{"KeyMendedOnABlockBeyondThirty", 30, LimitCase::kTypeKeyLine, 0,
                                 false, 31}),
     [](const auto& info) { return std::string(info.param.name); });

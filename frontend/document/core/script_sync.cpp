@@ -374,12 +374,13 @@ bool CScriptSync::Overfull(const CScriptText& text) const {
          static_cast<int>(CollectBlocks(text).size()) > objects.GetCount();
 }
 
-int CScriptSync::FirstBlockBeyondTheLimit(const CScriptText& text) const {
-  if (document_ == nullptr || keys_ == nullptr || !Overfull(text)) return -1;
+std::vector<int> CScriptSync::KeyLinesBeyondTheLimit(const CScriptText& text) const {
+  std::vector<int> lines;
+  if (document_ == nullptr || keys_ == nullptr || !Overfull(text)) return lines;
   for (const PairedBlock& block : PairBlocks(text)) {
-    if (block.beyondLimit) return block.block.keyLine;
+    if (block.beyondLimit) lines.push_back(block.block.keyLine);
   }
-  return -1;
+  return lines;
 }
 
 int CScriptSync::PairedBlockEnd(const CScriptText& text, const std::vector<PairedBlock>& all,

@@ -98,9 +98,9 @@ class CScriptSync {
   // pairs with (pasted, or more such blocks than objects to spare) stays as typed in the block
   // above it, or in the header's tail in front of every object block.
   void HoldUnknownBlocks(CScriptText& text, bool everyBlock = false);
-  // The key line of the first block that no object is left for while the list is full; -1 when
-  // every block has its object.
-  int FirstBlockBeyondTheLimit(const CScriptText& text) const;
+  // The key lines of the blocks that no object is left for while the list is full, in text
+  // order; none when every block has its object.
+  std::vector<int> KeyLinesBeyondTheLimit(const CScriptText& text) const;
   // Stage 0 and empty work tables.
   void Reset();
   // The next Run goes ahead even on the tracked line.

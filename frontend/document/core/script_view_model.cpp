@@ -118,6 +118,19 @@ void ScriptViewModel::Deactivate() {
   RecordRevision();
 }
 
+std::vector<KeptValueLine> ScriptViewModel::KeptValueLines() const {
+  std::vector<KeptValueLine> kept = sync_.KeptValueLines(text_);
+  const std::vector<int> beyond = sync_.KeyLinesBeyondTheLimit(text_);
+  if (beyond.empty()) return kept;
+  for (const int line : beyond) {
+    kept.push_back({line, FormatC("the front end holds at most %d objects",
+                                  document_->GetObjects().maxObjects)});
+  }
+  std::sort(kept.begin(), kept.end(),
+            [](const KeptValueLine& a, const KeptValueLine& b) { return a.line < b.line; });
+  return kept;
+}
+
 std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
   std::vector<std::pair<int, std::string>> described;
   if (keys_ == nullptr) return {};
@@ -134,17 +147,19 @@ std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
                                   " (a key line without its ':' in column 25: the engine reads "
                                   "no block there)");
   }
-  for (const KeptValueLine& kept : KeptValueLines()) {
+  for (const KeptValueLine& kept : sync_.KeptValueLines(text_)) {
     described.emplace_back(kept.line,
                            ValueLineText(text_.GetLine(kept.line)) + " (" + kept.why + ")");
   }
-  const int beyond = sync_.FirstBlockBeyondTheLimit(text_);
-  if (beyond >= 0) {
-    const int from = text_.FindBlockStart(beyond);
+  // The blocks beyond the list's limit, named once.
+  const std::vector<int> beyond = sync_.KeyLinesBeyondTheLimit(text_);
+  if (!beyond.empty()) {
+    const int from = text_.FindBlockStart(beyond.front());
     described.emplace_back(
-        from, FormatC("the front end holds at most %d objects: the blocks from line %d on are "
-                      "kept as typed",
-                      document_->GetObjects().maxObjects, from + 1));
+        from,
+        FormatC("the front end holds at most %d objects: %d block(s) from line %d on are "
+                "kept as typed and saved as they stand",
+                document_->GetObjects().maxObjects, static_cast<int>(beyond.size()), from + 1));
   }
   std::sort(described.begin(), described.end());
   std::vector<std::string> lines;
