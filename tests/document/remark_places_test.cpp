@@ -1826,7 +1826,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{Step::kCutLines, 22, 24},
                       {Step::kTypeAt, 38, 0, 0, "word000d"},
-                      {Step::kDelete, 40, 0, 24}}}),
+                      {Step::kDelete, 40, 0, 24}}},
+        // The demo's three blocks, a remark among them, cut and pasted back eleven times: the
+        // blocks beyond the front end's 30 objects stay in the view and go into the file.
+        SequenceCase{"DemoBlocksPastedElevenTimesPastTheObjectLimit",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 26, 63},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26}},
+                     "",
+                     "",
+                     "",
+                     {{40, "limit00r"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
