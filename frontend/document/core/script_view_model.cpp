@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/message_box.h"
 #include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
@@ -235,10 +236,15 @@ bool ScriptViewModel::InsertModelBlock(int modelIndex) {
   }
   CModel3D* model = document_->GetModelAt(modelIndex);
   if (model == nullptr) return false;
+  CObjectList& objects = document_->GetObjects();
+  if (objects.GetCount() >= objects.maxObjects) {
+    // No object is left for the block: nothing goes in, as on the workbench.
+    ShowMessageBox(objects.LimitMessage());
+    return false;
+  }
   model->wavelength = document_->wavelengthMm;
   std::vector<std::string> lines;
   model->WriteGroups(kLambda, lines, 0, "", model->GetName());
-  CObjectList& objects = document_->GetObjects();
   int placement = 0;
   if (objectNumber >= 0 && objectNumber < objects.GetCount()) {
     document_->currentObject = objects.GetAt(objectNumber);
