@@ -331,17 +331,12 @@ TEST(CommandFile, FullListSkipsTheBlocksThatDoNotFit) {
       document.model.BuildObjectsFromScript(document.library, document.objects, &text);
   EXPECT_EQ(skipped, (std::vector<std::string>{"PLOT"}));
   EXPECT_EQ(document.objects.GetCount(), 2);
-}
-
-TEST(CommandFile, BlocksRefusedForTheLimitAreToldOnce) {
-  Document document;
-  document.objects.maxObjects = 1;
-  BoxCapture boxes;
-  CScriptText text(ThreeBlocks("PFOC", true));
-  const std::vector<std::string> skipped =
-      document.model.BuildObjectsFromScript(document.library, document.objects, &text);
-  EXPECT_EQ(skipped, (std::vector<std::string>{"LENS,PFOC", "PLOT"}));
-  EXPECT_EQ(boxes.texts, std::vector<std::string>{"A maximum of 1 objects is allowed."});
+  // Read again into the full list: every block is refused, the limit told once for them all.
+  boxes.texts.clear();
+  EXPECT_EQ(document.model.BuildObjectsFromScript(document.library, document.objects, &text),
+            (std::vector<std::string>{"BEAM", "LENS,PFOC", "PLOT"}));
+  EXPECT_EQ(document.objects.GetCount(), 2);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"A maximum of 2 objects is allowed."});
 }
 
 TEST(CommandFile, BlocksBeyondTheLimitAreHeldAsTypedBehindTheLastObject) {
