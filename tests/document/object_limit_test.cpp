@@ -96,6 +96,18 @@ TEST_P(ObjectLimitTable, NoBlockIsLostAndTheFileHoldsTheView) {
   const std::vector<std::string> lines = DemoWithBlocks(demo, c.blocksInFile);
   ShippedModelDocument document;
   ASSERT_TRUE(document.Open(TextOf(lines)));
+  if (c.blocksInFile > 30) {
+    // Without a script view, Save's question names the blocks beyond the limit from the file.
+    EXPECT_TRUE(document.document->CanSave(document.Path()));
+    ASSERT_EQ(document.hooks.questions.size(), 1u);
+    size_t first = demo.header.size() + 1;  // the 31st block's first line, from 1
+    for (size_t b = 0; b < 30; ++b) first += demo.blocks[b % demo.blocks.size()].size();
+    EXPECT_NE(document.hooks.questions[0].find(
+                  "at most 30 objects: " + std::to_string(c.blocksInFile - 30) +
+                  " block(s) from line " + std::to_string(first) + " on are kept as typed"),
+              std::string::npos)
+        << document.hooks.questions[0];
+  }
   ScriptViewModel view;
   view.Bind(*document.document, nullptr);
   ScriptEditor& editor = view.Editor();

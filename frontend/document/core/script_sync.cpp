@@ -383,6 +383,16 @@ std::vector<int> CScriptSync::KeyLinesBeyondTheLimit(const CScriptText& text) co
   return lines;
 }
 
+std::string CScriptSync::DescribeBlocksBeyondTheLimit(const CScriptText& text) const {
+  const std::vector<int> beyond = KeyLinesBeyondTheLimit(text);
+  if (beyond.empty()) return {};
+  const int from = text.FindBlockStart(beyond.front()) + 1;
+  return FormatC(
+      "line %d: the front end holds at most %d objects: %d block(s) from line %d on are "
+      "kept as typed and saved as they stand",
+      from, document_->GetObjects().maxObjects, static_cast<int>(beyond.size()), from);
+}
+
 int CScriptSync::PairedBlockEnd(const CScriptText& text, const std::vector<PairedBlock>& all,
                                 size_t b, bool pairedOnly) const {
   for (size_t next = b + 1; next < all.size(); ++next) {

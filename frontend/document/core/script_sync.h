@@ -101,6 +101,9 @@ class CScriptSync {
   // The key lines of the blocks that no object is left for while the list is full, in text
   // order; none when every block has its object.
   std::vector<int> KeyLinesBeyondTheLimit(const CScriptText& text) const;
+  // Those blocks as Save's question names them, once: "line <n>: the front end holds at most
+  // 30 objects: ..." (n from 1, where the first of them starts); empty when there are none.
+  std::string DescribeBlocksBeyondTheLimit(const CScriptText& text) const;
   // Stage 0 and empty work tables.
   void Reset();
   // The next Run goes ahead even on the tracked line.

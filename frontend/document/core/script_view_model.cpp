@@ -152,21 +152,14 @@ std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
     described.emplace_back(kept.line,
                            ValueLineText(text_.GetLine(kept.line)) + " (" + kept.why + ")");
   }
-  // The blocks beyond the list's limit, named once.
-  const std::vector<int> beyond = sync_.KeyLinesBeyondTheLimit(text_);
-  if (!beyond.empty()) {
-    const int from = text_.FindBlockStart(beyond.front());
-    described.emplace_back(
-        from,
-        FormatC("the front end holds at most %d objects: %d block(s) from line %d on are "
-                "kept as typed and saved as they stand",
-                document_->GetObjects().maxObjects, static_cast<int>(beyond.size()), from + 1));
-  }
   std::sort(described.begin(), described.end());
   std::vector<std::string> lines;
   for (const auto& [line, text] : described) {
     lines.push_back("line " + std::to_string(line + 1) + ": " + text);
   }
+  // The blocks beyond the list's limit, named once.
+  const std::string beyond = sync_.DescribeBlocksBeyondTheLimit(text_);
+  if (!beyond.empty()) lines.push_back(beyond);
   return lines;
 }
 
