@@ -369,6 +369,7 @@ std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText&
 }
 
 bool CScriptSync::Overfull(const CScriptText& text) const {
+  if (document_ == nullptr || keys_ == nullptr) return false;
   const CObjectList& objects = document_->GetObjects();
   return objects.GetCount() >= objects.maxObjects &&
          static_cast<int>(CollectBlocks(text).size()) > objects.GetCount();
@@ -376,7 +377,7 @@ bool CScriptSync::Overfull(const CScriptText& text) const {
 
 std::vector<int> CScriptSync::KeyLinesBeyondTheLimit(const CScriptText& text) const {
   std::vector<int> lines;
-  if (document_ == nullptr || keys_ == nullptr || !Overfull(text)) return lines;
+  if (!Overfull(text)) return lines;
   for (const PairedBlock& block : PairBlocks(text)) {
     if (block.beyondLimit) lines.push_back(block.block.keyLine);
   }
