@@ -331,6 +331,30 @@ TEST(CommandFile, FullListSkipsTheBlocksThatDoNotFit) {
       document.model.BuildObjectsFromScript(document.library, document.objects, &text);
   EXPECT_EQ(skipped, (std::vector<std::string>{"PLOT"}));
   EXPECT_EQ(document.objects.GetCount(), 2);
+  // Read again into the full list: every block is refused, the limit told once for them all.
+  boxes.texts.clear();
+  EXPECT_EQ(document.model.BuildObjectsFromScript(document.library, document.objects, &text),
+            (std::vector<std::string>{"BEAM", "LENS,PFOC", "PLOT"}));
+  EXPECT_EQ(document.objects.GetCount(), 2);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"A maximum of 2 objects is allowed."});
+}
+
+TEST(CommandFile, BlocksBeyondTheLimitAreHeldAsTypedBehindTheLastObject) {
+  Document document;
+  document.objects.maxObjects = 1;
+  BoxCapture boxes;
+  const std::vector<std::string> lines = ThreeBlocks("PFOC", true);
+  CScriptText text(lines);
+  EXPECT_TRUE(document.model.BuildObjectsFromScript(document.library, document.objects, &text, true)
+                  .empty());
+  ASSERT_EQ(document.objects.GetCount(), 1);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"A maximum of 1 objects is allowed."});
+  // The beam writes its own block, then the lens and plot blocks as they stood.
+  CScriptText written;
+  document.model.BuildLines(document.objects, "", &written);
+  const auto lens = std::find(written.Lines().begin(), written.Lines().end(), lines[2]);
+  ASSERT_NE(lens, written.Lines().end());
+  EXPECT_TRUE(std::equal(lines.begin() + 2, lines.end() - 1, lens));
 }
 
 TEST(CommandFile, TextWithoutObjectsTakesNoSyntaxLinesAsGlobalDollarLines) {

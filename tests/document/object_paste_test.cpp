@@ -94,6 +94,23 @@ TEST(Paste, ATextThatBuildsNothingChangesNothing) {
   EXPECT_FALSE(document.IsModified());
 }
 
+TEST(Paste, BlocksPastedOntoAFullListAreRefusedWithOneBox) {
+  ScriptDocument scene;
+  CLumavertGUIDoc& document = *scene.document;
+  while (scene.Objects().GetCount() < CLumavertGUIDoc::kMaxObjects) {
+    ASSERT_NE(document.BuildObjectFromModel("Lens", 0), nullptr);
+  }
+  document.CopyObjectToClipboard(scene.Objects().GetAt(1));
+  const std::string one = scene.hooks.clipboard;
+  document.SetModifiedFlag(false);
+  scene.boxes.texts.clear();
+  // Three blocks; the clipboard still holds them after the refusal.
+  EXPECT_EQ(PasteObjects(document, one + one + one, nullptr), 0);
+  EXPECT_EQ(scene.Objects().GetCount(), CLumavertGUIDoc::kMaxObjects);
+  EXPECT_EQ(scene.boxes.texts, std::vector<std::string>{"A maximum of 30 objects is allowed."});
+  EXPECT_FALSE(document.IsModified());
+}
+
 TEST(Paste, ClipboardLinesSplitAtEveryLineEnd) {
   EXPECT_EQ(SplitClipboardLines("a\r\nb\nc\rd\r\n"),
             (std::vector<std::string>{"a", "b", "c", "d"}));

@@ -2088,7 +2088,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{Step::kReturnAndType, 58, 0, 0, "word000t"},
                       {Step::kCutLines, 52, 59},
-                      {Step::kPasteBefore, 59}}}),
+                      {Step::kPasteBefore, 59}}},
+        // The demo's three blocks, a remark among them, cut and pasted back eleven times: the
+        // blocks beyond the front end's 30 objects stay in the view and go into the file.
+        SequenceCase{"DemoBlocksPastedElevenTimesPastTheObjectLimit",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 26, 63},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26}},
+                     "",
+                     "",
+                     "",
+                     {{40, "limit00r"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

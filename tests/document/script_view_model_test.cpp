@@ -160,6 +160,20 @@ TEST_F(ScriptViewModelTest, UndoTakesAModelButtonsBlockAndObjectBack) {
   EXPECT_EQ(Text().Lines(), before);
 }
 
+TEST_F(ScriptViewModelTest, AModelButtonAtTheObjectLimitInsertsNothingAndSaysSoOnce) {
+  while (fixture.Objects().GetCount() < CLumavertGUIDoc::kMaxObjects) {
+    ASSERT_NE(fixture.document->BuildObjectFromModel("Plot", 0), nullptr);
+  }
+  view.Activate();
+  const std::vector<std::string> before = Text().Lines();
+  fixture.boxes.texts.clear();
+  Editor().MoveCaret({LineOf("Focal length:"), 0}, false);
+  EXPECT_FALSE(view.InsertModelBlock(0));
+  EXPECT_EQ(Text().Lines(), before);
+  EXPECT_EQ(fixture.Objects().GetCount(), CLumavertGUIDoc::kMaxObjects);
+  EXPECT_EQ(fixture.boxes.texts, std::vector<std::string>{"A maximum of 30 objects is allowed."});
+}
+
 TEST_F(ScriptViewModelTest, NoUndoOnceTheDocumentChangedElsewhere) {
   TypeFocalLength("2");
   ASSERT_TRUE(view.CanUndo());

@@ -210,7 +210,8 @@ bool CCommandFileModel::ReadFile(const std::string& path, CModelLibrary& library
     return false;
   }
   CollectHeaderRemarks(script);
-  std::vector<std::string> keysSkipped = BuildObjectsFromScript(library, objects, nullptr);
+  // A file holds what the user wrote: blocks beyond the list's limit stay as typed.
+  std::vector<std::string> keysSkipped = BuildObjectsFromScript(library, objects, nullptr, true);
   if (skipped != nullptr) *skipped = std::move(keysSkipped);
   return true;
 }
@@ -278,7 +279,20 @@ void CCommandFileModel::BuildBlock(CModelLibrary& library, CObjectList& objects,
                                    const std::string& key, const std::string& subkey,
                                    BlockWalk& walk) {
   if (key == "QUIT") return;
-  CMesh* object = BuildNewObject(objects, library, first, end, key, subkey, text, walk.previous);
+  const bool full = objects.GetCount() >= objects.maxObjects;
+  if (full && walk.holdBeyondLimit && walk.previous != nullptr) {
+    // No object can take the block: its lines are kept as typed, never dropped.
+    if (walk.heldFrom < 0) walk.heldFrom = first;
+    walk.heldEnd = std::max(walk.heldEnd, end);
+    return;
+  }
+  if (full) {
+    walk.refusedAtLimit = true;
+    LogMessage(kLogError, "the list is full: no object for the block of key " + key);
+  }
+  CMesh* object =
+      full ? nullptr
+           : BuildNewObject(objects, library, first, end, key, subkey, text, walk.previous);
   if (object == nullptr) {
     // Only this block is lost; the blocks after it still give their objects.
     const auto& keyMap = library.GetKeyMap();
@@ -431,6 +445,7 @@ void CCommandFileModel::ReportUnknownBlocks(const CScriptText& text, BlockWalk& 
   for (int i = 0; i < text.GetSize(); ++i) {
     const std::string word = BlockWordOf(text, i);
     if (word.empty() || keys.MatchKeyAt(text, i, kKeyColumn) >= 0) continue;
+    if (walk.heldFrom >= 0 && i >= walk.heldFrom && i < walk.heldEnd) continue;
     if (std::find(enclosingKeys.begin(), enclosingKeys.end(), word) != enclosingKeys.end())
       continue;
     LogMessage(kLogError,
@@ -466,15 +481,43 @@ void CCommandFileModel::BuildBlocks(CModelLibrary& library, CObjectList& objects
       break;
     }
     ReportUnknownBlocks(text, walk);
+    HoldBlocksBeyondTheLimit(objects, text, walk);
+    // Blocks refused for the limit are told once, not once each.
+    if (walk.refusedAtLimit) ShowMessageBox(objects.LimitMessage());
     return;
   }
 }
 
+void CCommandFileModel::HoldBlocksBeyondTheLimit(CObjectList& objects, const CScriptText& text,
+                                                 BlockWalk& walk) {
+  if (walk.heldFrom < 0 || walk.previous == nullptr || walk.previous->model == nullptr) return;
+  const int from = std::clamp(walk.heldFrom, 0, text.GetSize());
+  const int end = std::clamp(walk.heldEnd, from, text.GetSize());
+  CModel3D& model = *walk.previous->model;
+  std::vector<std::string> lines;
+  model.WriteGroups("lambda", lines, 0, "", walk.previous->objectName);
+  for (int i = from; i < end; ++i) lines.push_back(text.GetLine(i));
+  model.ShowBlockAsTyped(std::move(lines));
+  LogMessage(kLogWarning, FormatC("the list holds at most %d objects: the blocks from line %d on "
+                                  "are kept as typed behind ",
+                                  objects.maxObjects, from + 1) +
+                              walk.previous->objectName);
+  TellTheLimitOnce(objects);
+}
+
+void CCommandFileModel::TellTheLimitOnce(const CObjectList& objects) {
+  if (limitTold) return;
+  limitTold = true;
+  ShowMessageBox(objects.LimitMessage());
+}
+
 std::vector<std::string> CCommandFileModel::BuildObjectsFromScript(CModelLibrary& library,
                                                                    CObjectList& objects,
-                                                                   CScriptText* text) {
+                                                                   CScriptText* text,
+                                                                   bool holdBeyondLimit) {
   const CScriptText& source = text != nullptr ? *text : script;
   BlockWalk walk;
+  walk.holdBeyondLimit = holdBeyondLimit;
   BuildBlocks(library, objects, source, walk);
   int first = walk.lastSearch;
   if (walk.built == 0 && walk.skipped.empty()) {

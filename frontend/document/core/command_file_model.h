@@ -66,11 +66,13 @@ class CCommandFileModel {
 
   // Builds one object per block of `text` (the own script when null) in text order, then takes
   // the $-lines after the last block as the list's global $-lines. A block whose key has no
-  // model, or that does not fit into a full list, is skipped with its log line; a last block
-  // that no QUIT line closes ends at the end of the text (logged as missing QUIT). Returns the
-  // keys of the skipped blocks.
+  // model is skipped with its log line; a last block that no QUIT line closes ends at the end of
+  // the text (logged as missing QUIT). A block that does not fit into a full list is skipped
+  // too, the limit told once, or, with `holdBeyondLimit`, kept as typed behind the last object's
+  // block (the limit told once unless told already for them). Returns the keys of the skipped
+  // blocks.
   std::vector<std::string> BuildObjectsFromScript(CModelLibrary& library, CObjectList& objects,
-                                                  CScriptText* text);
+                                                  CScriptText* text, bool holdBeyondLimit = false);
   // The same for a pasted text, inserting behind `behind` (at the end when null) and appending
   // each new object's name to `names`; no $-lines are collected. Returns the number built.
   int BuildObjectsFromLines(CModelLibrary& library, CObjectList& objects, CScriptText* text,
@@ -123,7 +125,24 @@ class CCommandFileModel {
     std::vector<std::string> skipped;
     int built = 0;
     int lastSearch = 0;  // where the search that found no further block began
+    // The lines [heldFrom, heldEnd) of the blocks that came when the list was full: the object
+    // above them writes them as they stand.
+    int heldFrom = -1;
+    int heldEnd = -1;
+    bool holdBeyondLimit = false;  // else such blocks are skipped
+    bool refusedAtLimit = false;   // a block was skipped for the limit
   };
+
+ public:
+  // The box that tells the list's limit was shown for the blocks held beyond it now.
+  bool limitTold = false;
+  // Shows that box unless it was shown for them already.
+  void TellTheLimitOnce(const CObjectList& objects);
+
+ private:
+  // The blocks beyond the list's limit stay as typed behind the last object's block, and the
+  // limit is told once.
+  void HoldBlocksBeyondTheLimit(CObjectList& objects, const CScriptText& text, BlockWalk& walk);
   void BuildBlocks(CModelLibrary& library, CObjectList& objects, const CScriptText& text,
                    BlockWalk& walk);
   void BuildBlock(CModelLibrary& library, CObjectList& objects, const CScriptText& text, int first,

@@ -1,5 +1,6 @@
 #include "frontend/document/core/lumavert_gui_doc.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -196,7 +197,14 @@ bool CLumavertGUIDoc::CanSave(const std::string& path) {
                        " all the same?")) {
     return false;
   }
-  const std::vector<std::string> unsaved = DescribeUnsavedViewLines();
+  std::vector<std::string> unsaved = DescribeUnsavedViewLines();
+  // Without a script view open the blocks beyond the object limit are named from the file.
+  if (std::none_of(unsaved.begin(), unsaved.end(), [](const std::string& line) {
+        return line.find("the front end holds at most") != std::string::npos;
+      })) {
+    const std::string beyond = DescribeBlocksBeyondTheLimit();
+    if (!beyond.empty()) unsaved.push_back(beyond);
+  }
   if (!unsaved.empty() && !hooks_.AskYesNo(UnsavedLinesQuestion(GetPathOrTitle(), unsaved))) {
     return false;
   }
@@ -208,6 +216,16 @@ bool CLumavertGUIDoc::CanSave(const std::string& path) {
   return hooks_.AskYesNo(
       "Blocks of " + GetPathOrTitle() + " that could not be read are not in the document (" +
       JoinKeys(skippedBlocks_) + "). Saving writes the file without them. Save anyway?");
+}
+
+std::string CLumavertGUIDoc::DescribeBlocksBeyondTheLimit() {
+  commandFile_.wavelength = wavelengthMm;
+  commandFile_.SetUnit(unit);
+  CScriptText text;
+  commandFile_.BuildLines(*objects_, "", &text);
+  CScriptSync sync;
+  sync.Bind(this, &commandFile_.keys);
+  return sync.DescribeBlocksBeyondTheLimit(text);
 }
 
 std::vector<std::string> CLumavertGUIDoc::DescribeRefusedValues() {

@@ -86,6 +86,9 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   // aperture wider than its rim, set in the system view, say), as "line <n>: <line> (the engine
   // refuses it: <rule>)", n from 1, in file order.
   std::vector<std::string> DescribeRefusedValues();
+  // The blocks of the file as Save writes it that no object is left for (held as typed beyond
+  // the object limit), as Save's question names them; empty when there are none.
+  std::string DescribeBlocksBeyondTheLimit();
 
   // --- LogDocument -----------------------------------------------------------------------------
   int GetSerialNumber() const override { return serial_; }

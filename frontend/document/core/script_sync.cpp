@@ -9,6 +9,7 @@
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/command_line_format.h"
 #include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/message_box.h"
 #include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
@@ -246,7 +247,7 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
     }
   }
   if (std::exchange(headerReplaced_, false) && text.edited != 0 && document_ != nullptr &&
-      keys_ != nullptr && OnlyTheTrailerTypedOver(text)) {
+      keys_ != nullptr && OnlyTheTrailerTypedOver(text) && !Overfull(text)) {
     const int blocks = static_cast<int>(CollectBlocks(text).size());
     const int objects = document_->GetObjects().GetCount();
     if (blocks != objects) {
@@ -306,7 +307,7 @@ void CScriptSync::RunWholeText(CScriptText& text) {
   MatchObjectsToBlocks(text);
   // Each block that is not what its object writes is read into it (a value typed, a line cut
   // or pasted inside a block).
-  for (size_t b = 0;; ++b) {
+  for (size_t b = 0; !Overfull(text); ++b) {
     const std::vector<BlockKey> blocks = CollectBlocks(text);
     if (b >= blocks.size() || static_cast<int>(b) >= objects.GetCount()) break;
     const int keyLine = blocks[b].keyLine;
@@ -393,7 +394,41 @@ std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText&
       ++o;
     }
   }
+  // A full list leaves the blocks of known keys that pair with no object as typed.
+  if (objects.GetCount() >= objects.maxObjects) {
+    for (PairedBlock& block : all) {
+      if (block.unknown || block.object != nullptr) continue;
+      block.unknown = true;
+      block.beyondLimit = true;
+    }
+  }
   return all;
+}
+
+bool CScriptSync::Overfull(const CScriptText& text) const {
+  if (document_ == nullptr || keys_ == nullptr) return false;
+  const CObjectList& objects = document_->GetObjects();
+  return objects.GetCount() >= objects.maxObjects &&
+         static_cast<int>(CollectBlocks(text).size()) > objects.GetCount();
+}
+
+std::vector<int> CScriptSync::KeyLinesBeyondTheLimit(const CScriptText& text) const {
+  std::vector<int> lines;
+  if (!Overfull(text)) return lines;
+  for (const PairedBlock& block : PairBlocks(text)) {
+    if (block.beyondLimit) lines.push_back(block.block.keyLine);
+  }
+  return lines;
+}
+
+std::string CScriptSync::DescribeBlocksBeyondTheLimit(const CScriptText& text) const {
+  const std::vector<int> beyond = KeyLinesBeyondTheLimit(text);
+  if (beyond.empty()) return {};
+  const int from = text.FindBlockStart(beyond.front()) + 1;
+  return FormatC(
+      "line %d: the front end holds at most %d objects: %d block(s) from line %d on are "
+      "kept as typed and saved as they stand",
+      from, document_->GetObjects().maxObjects, static_cast<int>(beyond.size()), from);
 }
 
 int CScriptSync::PairedBlockEnd(const CScriptText& text, const std::vector<PairedBlock>& all,
@@ -402,8 +437,9 @@ int CScriptSync::PairedBlockEnd(const CScriptText& text, const std::vector<Paire
     if (!pairedOnly || all[next].object != nullptr)
       return text.FindBlockStart(all[next].block.keyLine);
   }
-  // The last block ends where the trailer starts.
-  const TextPos below{all[b].block.keyLine + 1, kKeyColumn};
+  // The last block ends where the trailer starts: behind every block of `all`, some of which
+  // may be of known keys held as typed.
+  const TextPos below{all.back().block.keyLine + 1, kKeyColumn};
   const TextPos quit = keys_->FindNthKeyForward(text, 1, &below, nullptr);
   if (quit.line >= 0) return text.FindBlockStart(quit.line);
   const int trailer = TypedOverTrailerStart(text, *keys_, FindUnknownKeyLines(text, *keys_));
@@ -416,7 +452,7 @@ bool CScriptSync::FindBlockOf(const CScriptText& text, const CMesh* object, int&
   const CObjectList& objects = document_->GetObjects();
   const int index = objects.IndexOf(object);
   if (index >= objects.GetCount()) return false;
-  if (FindUnknownKeyLines(text, *keys_).empty()) {
+  if (FindUnknownKeyLines(text, *keys_).empty() && !Overfull(text)) {
     const bool found = keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1);
     if (heldEnd != nullptr) *heldEnd = end;
     return found;
@@ -503,6 +539,12 @@ void CScriptSync::HoldUnknownBlocks(CScriptText& text, bool everyBlock) {
     }
   }
   if (paired != objects.GetCount()) return;
+  // The limit is told once for the blocks held beyond it, and again once none is left.
+  if (std::any_of(all.begin(), all.end(), [](const PairedBlock& b) { return b.beyondLimit; })) {
+    document_->GetCommandFile().TellTheLimitOnce(objects);
+  } else {
+    document_->GetCommandFile().limitTold = false;
+  }
   bool changed = false;
   // Lines in front of the first object block: the header's tail holds them as they stand. With
   // no object block at all (every object's key line cut, a block of no model pasted back), it
@@ -579,7 +621,7 @@ void CScriptSync::ReadBlocksThatDifferNow(CScriptText& text) {
   CObjectList& objects = document_->GetObjects();
   // Blocks are matched to objects by their keys: a key that names no model leaves that to the
   // run that reports it.
-  if (!FindUnknownKeyLines(text, *keys_).empty()) return;
+  if (!FindUnknownKeyLines(text, *keys_).empty() || Overfull(text)) return;
   // Every key line cut leaves the objects without a block, and no run of the chain on a block
   // removes them: their remarks would come back beside the lines that now show them. A cut
   // that ends in the header (a QUIT line pasted there cut again, so that the blocks behind it
@@ -816,8 +858,9 @@ bool CScriptSync::OnlyTheTrailerTypedOver(const CScriptText& text) {
 int CScriptSync::UnknownBlockCount(const CScriptText& text) {
   const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
   return static_cast<int>(std::count_if(
-      unknown.begin(), unknown.end(),
-      [&](const UnknownKeyLine& u) { return !IsTrailerKeyLine(text.GetLine(u.line)); }));
+             unknown.begin(), unknown.end(),
+             [&](const UnknownKeyLine& u) { return !IsTrailerKeyLine(text.GetLine(u.line)); })) +
+         (Overfull(text) ? 1 : 0);
 }
 
 std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyRegistry& keys) {
@@ -983,6 +1026,7 @@ bool CScriptSync::StageTwo(CScriptText& text) {
     if (UnknownBlockKeyLines() == 0 && FollowMovedBlocks(text, CollectBlocks(text))) return false;
     return ChangeModel(text, subkey);
   }
+  if (UnknownBlockKeyLines() == 0 && Overfull(text)) return StageTwoWhileOverfull(text);
   if (UnknownBlockKeyLines() > 0) {
     // A block of a known key that no object pairs with gets one, and an object that no block
     // pairs with goes; a block whose key names no model pairs with the object left in its place
@@ -1011,6 +1055,25 @@ bool CScriptSync::StageTwo(CScriptText& text) {
   RemoveObjectsWithoutBlock(text, blocks);
   stage = 1;
   return false;
+}
+
+bool CScriptSync::StageTwoWhileOverfull(CScriptText& text) {
+  currentObject_ = nullptr;
+  for (const PairedBlock& paired : PairBlocks(text)) {
+    if (paired.block.keyLine != keyLine_) continue;
+    currentObject_ = paired.object;
+    break;
+  }
+  if (currentObject_ == nullptr || currentObject_->model == nullptr ||
+      !Matches({key_, text.GetSubkey(keyLine_), keyLine_}, *currentObject_)) {
+    // A block no object is left for, or a key typed over: HoldUnknownBlocks keeps it as typed.
+    currentObject_ = nullptr;
+    stage = 0;
+    return false;
+  }
+  objectIndex_ = document_->GetObjects().IndexOf(currentObject_);
+  stage = 2;
+  return true;
 }
 
 bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
@@ -1064,6 +1127,13 @@ CModel3D* CScriptSync::ModelOfBlock(const std::string& key, const std::string& s
 
 CMesh* CScriptSync::InsertObjectOf(CModel3D& model, CMesh* previous) {
   model.wavelength = document_->wavelengthMm;
+  CObjectList& objects = document_->GetObjects();
+  if (objects.GetCount() >= objects.maxObjects) {
+    // The block stays as typed in the block above (HoldUnknownBlocks); the limit is told once.
+    document_->GetCommandFile().TellTheLimitOnce(objects);
+    LogMessage(kLogWarning, "the list is full: the block stays as typed");
+    return nullptr;
+  }
   CMesh* object = document_->GetObjects().InsertNewObject(
       &model, previous, previous == nullptr, document_->GetCommandFile().objectDistance);
   if (object == nullptr) LogMessage(kLogError, "Cannot create mesh.");
@@ -1459,7 +1529,7 @@ void CScriptSync::RetakeTrailer(CScriptText& text) {
 void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
   CObjectList& objects = document_->GetObjects();
   const std::vector<BlockKey> blocks = CollectBlocks(text);
-  if (UnknownBlockKeyLines() > 0 || index < 0 || index >= objects.GetCount() ||
+  if (UnknownBlockKeyLines() > 0 || Overfull(text) || index < 0 || index >= objects.GetCount() ||
       index >= static_cast<int>(blocks.size())) {
     return;
   }

@@ -99,6 +99,12 @@ class CScriptSync {
   // pairs with (pasted, or more such blocks than objects to spare) stays as typed in the block
   // above it, or in the header's tail in front of every object block.
   void HoldUnknownBlocks(CScriptText& text, bool everyBlock = false);
+  // The key lines of the blocks that no object is left for while the list is full, in text
+  // order; none when every block has its object.
+  std::vector<int> KeyLinesBeyondTheLimit(const CScriptText& text) const;
+  // Those blocks as Save's question names them, once: "line <n>: the front end holds at most
+  // 30 objects: ..." (n from 1, where the first of them starts); empty when there are none.
+  std::string DescribeBlocksBeyondTheLimit(const CScriptText& text) const;
   // Stage 0 and empty work tables.
   void Reset();
   // The next Run goes ahead even on the tracked line.
@@ -173,6 +179,7 @@ class CScriptSync {
     BlockKey block;
     bool unknown = false;  // its key names no model
     CMesh* object = nullptr;
+    bool beyondLimit = false;  // of a known key, but no object is left for it
   };
   // Every block in text order, paired with the objects so that most keys match.
   std::vector<PairedBlock> PairBlocks(const CScriptText& text) const;
@@ -190,6 +197,9 @@ class CScriptSync {
   // and no objects for none of the blocks (PairBlocks). False when every block of a known key
   // and every object pair.
   bool PairObjectsWithBlocks(CScriptText& text);
+  // More blocks of known keys than objects while the list is full: those that pair with no
+  // object stay as typed in the block above (PairBlocks marks them).
+  bool Overfull(const CScriptText& text) const;
   // The key lines that name no model and open an object's block (not the trailer's QUIT line
   // typed over).
   int UnknownBlockCount(const CScriptText& text);
@@ -225,6 +235,10 @@ class CScriptSync {
   // moved block is read into its object. False, with nothing changed, otherwise.
   bool FollowMovedBlocks(CScriptText& text, const std::vector<BlockKey>& blocks);
   bool ChangeModel(CScriptText& text, const std::string& subkey);
+  // Stage two while the list is full and more blocks of known keys stand than it holds: the
+  // processed block is read into the object it pairs with; a block that pairs with none stays
+  // as typed in the block above.
+  bool StageTwoWhileOverfull(CScriptText& text);
   // The object keeps its values, and takes the remarks and unread lines of the block [start,
   // end); the file and a rebuild of the text hold the block as the view shows it.
   void KeepBlockAsTyped(CScriptText& text, CMesh& object, int start, int end);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/message_box.h"
 #include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
@@ -117,6 +119,19 @@ void ScriptViewModel::Deactivate() {
   RecordRevision();
 }
 
+std::vector<KeptValueLine> ScriptViewModel::KeptValueLines() const {
+  std::vector<KeptValueLine> kept = sync_.KeptValueLines(text_);
+  const std::vector<int> beyond = sync_.KeyLinesBeyondTheLimit(text_);
+  if (beyond.empty()) return kept;
+  for (const int line : beyond) {
+    kept.push_back({line, FormatC("the front end holds at most %d objects",
+                                  document_->GetObjects().maxObjects)});
+  }
+  std::sort(kept.begin(), kept.end(),
+            [](const KeptValueLine& a, const KeptValueLine& b) { return a.line < b.line; });
+  return kept;
+}
+
 std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
   std::vector<std::pair<int, std::string>> described;
   if (keys_ == nullptr) return {};
@@ -141,7 +156,7 @@ std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
                                   " (the QUIT line's heading typed over: the engine ends the "
                                   "session there)");
   }
-  for (const KeptValueLine& kept : KeptValueLines()) {
+  for (const KeptValueLine& kept : sync_.KeptValueLines(text_)) {
     described.emplace_back(kept.line,
                            ValueLineText(text_.GetLine(kept.line)) + " (" + kept.why + ")");
   }
@@ -150,6 +165,9 @@ std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
   for (const auto& [line, text] : described) {
     lines.push_back("line " + std::to_string(line + 1) + ": " + text);
   }
+  // The blocks beyond the list's limit, named once.
+  const std::string beyond = sync_.DescribeBlocksBeyondTheLimit(text_);
+  if (!beyond.empty()) lines.push_back(beyond);
   return lines;
 }
 
@@ -219,10 +237,15 @@ bool ScriptViewModel::InsertModelBlock(int modelIndex) {
   }
   CModel3D* model = document_->GetModelAt(modelIndex);
   if (model == nullptr) return false;
+  CObjectList& objects = document_->GetObjects();
+  if (objects.GetCount() >= objects.maxObjects) {
+    // No object is left for the block: nothing goes in, as on the workbench.
+    ShowMessageBox(objects.LimitMessage());
+    return false;
+  }
   model->wavelength = document_->wavelengthMm;
   std::vector<std::string> lines;
   model->WriteGroups(kLambda, lines, 0, "", model->GetName());
-  CObjectList& objects = document_->GetObjects();
   int placement = 0;
   if (objectNumber >= 0 && objectNumber < objects.GetCount()) {
     document_->currentObject = objects.GetAt(objectNumber);

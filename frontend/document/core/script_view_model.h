@@ -59,8 +59,9 @@ class ScriptViewModel {
   // no model, as "line <n>: <key>" (n from 1; "no key" for a blanked one), and each value line
   // kept as typed, as "line <n>: <line> (<why>)", in text order.
   std::vector<std::string> DescribeUnsavedLines();
-  // The value lines kept as typed (CScriptSync::KeptValueLines).
-  std::vector<KeptValueLine> KeptValueLines() const { return sync_.KeptValueLines(text_); }
+  // The value lines kept as typed (CScriptSync::KeptValueLines) and the key lines of the blocks
+  // beyond the list's limit, which stay as typed too, in text order.
+  std::vector<KeptValueLine> KeptValueLines() const;
   // After a save: the text becomes what the file holds (the objects' blocks, lengths in
   // wavelengths). When only the header's date differs, the header alone is renewed, so that the
   // caret, the selection and Undo stay.

@@ -47,10 +47,14 @@ int Middle(int low, int high) { return static_cast<int>((std::int64_t{low} + hig
 
 CObjectList::~CObjectList() = default;
 
+std::string CObjectList::LimitMessage() const {
+  return FormatC("A maximum of %d objects is allowed.", maxObjects);
+}
+
 CMesh* CObjectList::InsertNewObject(CModel3D* model, CMesh* after, bool before,
                                     int objectDistance) {
   if (GetCount() >= maxObjects) {
-    ShowMessageBox(FormatC("A maximum of %d objects is allowed.", maxObjects));
+    ShowMessageBox(LimitMessage());
     return nullptr;
   }
   // A stale pointer must not be read for its name.

@@ -65,6 +65,8 @@ class CObjectList {
   // The object's index; the count when it is not in the list.
   int IndexOf(const CMesh* object) const;
   int GetCount() const { return static_cast<int>(meshes_.size()); }
+  // The box's text when the list is full.
+  std::string LimitMessage() const;
   // The object at `index`, none outside 0 to count − 1.
   CMesh* GetAt(int index) const;
   // Drawing order: indices into the list, smallest reference z first after SortByDepth.
