@@ -75,10 +75,10 @@ inline SceneMoments BandLimitedReflectionMoments(const SampledField& f, const Ge
 }
 
 // Whether the moved-twin check takes this reference for the scene: a uniform disc reflected by
-// MLYR R or GRAT R. The reflection turns a little of a sharp field's light at the band's edge into the other
-// polarization (1 % of a disc's reflected power off glass), where its spectrum ends sharply and
-// falls off slowly across the mesh: the mesh's edge keeps a different part of it in the scene and
-// its twin, and the twin's centroid moves by other than the closed form's vector (the row
+// MLYR R or GRAT R. The reflection turns a little of a sharp field's light at the band's edge into
+// the other polarization (1 % of a disc's reflected power off glass), where its spectrum ends
+// sharply and falls off slowly across the mesh: the mesh's edge keeps a different part of it in the
+// scene and its twin, and the twin's centroid moves by other than the closed form's vector (the row
 // DiscSixteenPixelsFromTheEdgeReflectedInTheOtherPolarization: 14.39442 for 14.4, the exact sum
 // 14.39529; off normal incidence DiscNearTwoEdgesReflectedByMultilayerAtFiveDegrees: the exact
 // sum -17.39361 for -17.4).

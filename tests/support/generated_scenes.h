@@ -353,19 +353,18 @@ inline std::string SceneOptionBlocks(const GeneratedScene& s, double mx, double 
       const std::string emergent =
           reflect ? SceneNumber(180 - 2 * s.theta) + (s.theta != 0 ? " 180 0" : " 0 0")
                   : SceneNumber(s.theta - SceneRefracted(s.theta)) + " 0 0";
-      KeyLines lines = {
-          {"Reflection/Transmission", reflect ? "R" : "T"},
-          {"Parameters: A,B,C", "0 0 10"},
-          {"D,Period,Zeta", "10 20 0"},
-          {"AL,AG", "1 1"},
-          {"Nsub,Ninc", SceneNumber(kSceneGlass) + " 1"},
-          {"Compress incident", "NONE"},
-          {"Entrance surface", "BARE"},
-          {"Emergent environment's n", reflect ? "1.0" : SceneNumber(kSceneGlass)},
-          {"Decompress emergent", "NONE"},
-          {"Exit surface", "BARE"},
-          {"Grating Theta,Phi,Psi", SceneNumber(s.theta) + " 0 0"},
-          {"Emergent Theta,Phi,Psi", emergent}};
+      KeyLines lines = {{"Reflection/Transmission", reflect ? "R" : "T"},
+                        {"Parameters: A,B,C", "0 0 10"},
+                        {"D,Period,Zeta", "10 20 0"},
+                        {"AL,AG", "1 1"},
+                        {"Nsub,Ninc", SceneNumber(kSceneGlass) + " 1"},
+                        {"Compress incident", "NONE"},
+                        {"Entrance surface", "BARE"},
+                        {"Emergent environment's n", reflect ? "1.0" : SceneNumber(kSceneGlass)},
+                        {"Decompress emergent", "NONE"},
+                        {"Exit surface", "BARE"},
+                        {"Grating Theta,Phi,Psi", SceneNumber(s.theta) + " 0 0"},
+                        {"Emergent Theta,Phi,Psi", emergent}};
       lines += SceneDistanceLines(s.z);
       return Block("Diffraction grating", "GRAT", lines);
     }
