@@ -206,7 +206,7 @@ TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosed
 TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide) {
   const std::vector<SceneOption> options =
       DrawnOptions({SceneOption::kCsysT, SceneOption::kMlyrT, SceneOption::kMlyrR,
-                    SceneOption::kGrat, SceneOption::kMirr});
+                    SceneOption::kGrat, SceneOption::kMirr, SceneOption::kGratR});
   if (options.empty()) GTEST_SKIP() << kOptionNotDrawn;
   test::CheckProperty(25, [&] {
     const GeneratedScene s = *rc::gen::suchThat(GenSceneOf(options), [](const GeneratedScene& g) {

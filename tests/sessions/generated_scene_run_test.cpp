@@ -1531,6 +1531,22 @@ std::vector<SceneRow> Rows() {
         .by = -20.4608,
         .theta = 31,
         .sx = -21.6}},
+      // The same disc reflected by GRAT R (grooves of no depth reflecting whole: a perfect
+      // conductor) at 31 degrees. A perfect conductor answers the band's two ends alike, so the
+      // reflected spectrum does not break there: the exact reflection leaves 1.2e-14 of the power
+      // on the ten far columns (the engine 1.9e-11) and moves the twin by 21.600000 (the engine
+      // 21.600005), on the landing mesh the grating keeps.
+      {"DiscReflectedByGratingAtThirtyOneDegreesMovedNearTheEdge",
+       {.option = O::kGratR,
+        .nx = 103,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kDisc,
+        .w = 13.184,
+        .bx = -1.628256,
+        .by = -20.4608,
+        .theta = 31,
+        .sx = -21.6}},
   };
 }
 

@@ -1,4 +1,5 @@
-// The reflection of a sampled field (MIRR, MLYR R off a bare substrate) taken exactly, apart from
+// The reflection of a sampled field (MIRR, MLYR R off a bare substrate, GRAT R of grooves of no
+// depth, a perfect conductor) taken exactly, apart from
 // the engine's samplers: the field is the band-limited one its samples define on an unbounded
 // plane (nothing beyond its mesh); each plane wave of its spectrum within the light cone, its field
 // made transverse (the longitudinal part from u Ex + v Ey + w Ez = 0), meets the plane through the
@@ -25,6 +26,7 @@
 
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -49,15 +51,18 @@ inline std::array<Axis, 3> EulerAxes(double theta, double phi, double psi) {
 }
 
 // The reflecting plane as the scene writes MIRR (normal (180 - THETA, 0), emergent
-// (180 - 2 THETA, 0, 0)) and MLYR R (stack (THETA, 0, 0), emergent (180 - 2 THETA, 180, 0), Phi 0
-// at normal incidence).
+// (180 - 2 THETA, 0, 0)) and MLYR R and GRAT R (stack or grating (THETA, 0, 0), emergent
+// (180 - 2 THETA, 180, 0), Phi 0 at normal incidence).
 inline ReflectingPlane ReflectingPlaneOf(const GeneratedScene& s) {
   if (s.option == SceneOption::kMirr) {
     const double t0 = Radians(180 - s.theta);
     return {{std::sin(t0), 0, std::cos(t0)}, EulerAxes(180 - 2 * s.theta, 0, 0), kSceneMirrorIndex};
   }
+  // GRAT R's grooves of no depth, reflecting whole, are a perfect conductor.
+  const std::complex<double> index =
+      s.option == SceneOption::kGratR ? kScenePerfectMirrorIndex : kSceneGlass;
   return {EulerAxes(s.theta, 0, 0)[2], EulerAxes(180 - 2 * s.theta, s.theta != 0 ? 180 : 0, 0),
-          kSceneGlass};
+          index};
 }
 
 // The moments of the reflected field on the emergent mesh `out` (its points and pixels).
@@ -70,15 +75,16 @@ inline SceneMoments BandLimitedReflectionMoments(const SampledField& f, const Ge
 }
 
 // Whether the moved-twin check takes this reference for the scene: a uniform disc reflected by
-// MLYR R. The reflection turns a little of a sharp field's light at the band's edge into the other
-// polarization (1 % of a disc's reflected power off glass), where its spectrum ends sharply and
-// falls off slowly across the mesh: the mesh's edge keeps a different part of it in the scene and
-// its twin, and the twin's centroid moves by other than the closed form's vector (the row
+// MLYR R or GRAT R. The reflection turns a little of a sharp field's light at the band's edge into
+// the other polarization (1 % of a disc's reflected power off glass), where its spectrum ends
+// sharply and falls off slowly across the mesh: the mesh's edge keeps a different part of it in the
+// scene and its twin, and the twin's centroid moves by other than the closed form's vector (the row
 // DiscSixteenPixelsFromTheEdgeReflectedInTheOtherPolarization: 14.39442 for 14.4, the exact sum
 // 14.39529; off normal incidence DiscNearTwoEdgesReflectedByMultilayerAtFiveDegrees: the exact
 // sum -17.39361 for -17.4).
 inline bool ReflectionTwinHolds(const GeneratedScene& s) {
-  return s.option == SceneOption::kMlyrR && s.beam == BeamKind::kDisc;
+  return (s.option == SceneOption::kMlyrR || s.option == SceneOption::kGratR) &&
+         s.beam == BeamKind::kDisc;
 }
 
 inline SceneExactTwin BandLimitedReflectionTwin(const GeneratedScene& s, const SampledField& scene,

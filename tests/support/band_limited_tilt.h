@@ -93,6 +93,10 @@ inline std::optional<PlaneWaveLaw> PlaneWaveLawOf(const GeneratedScene& s) {
       law.kind = PlaneWaveLaw::kReflect;
       law.mirror = kSceneMirrorIndex;
       return law;
+    case SceneOption::kGratR:
+      law.kind = PlaneWaveLaw::kReflect;
+      law.mirror = kScenePerfectMirrorIndex;
+      return law;
     default:
       return std::nullopt;
   }

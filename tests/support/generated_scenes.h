@@ -50,6 +50,7 @@ enum class SceneOption {
   kMlyrT,
   kMlyrR,
   kGrat,
+  kGratR,  // GRAT in reflection: a perfect mirror
   kMirr,
   kPropDfrnl,
   kPropXfrnl,
@@ -91,6 +92,8 @@ inline const char* SceneOptionName(SceneOption o) {
       return "MLYR R";
     case SceneOption::kGrat:
       return "GRAT";
+    case SceneOption::kGratR:
+      return "GRAT R";
     case SceneOption::kMirr:
       return "MIRR";
     case SceneOption::kPropDfrnl:
@@ -113,7 +116,8 @@ inline const std::vector<SceneOption>& AllSceneOptions() {
       SceneOption::kCsysS,     SceneOption::kCsysT,     SceneOption::kCsysR,
       SceneOption::kRscl,      SceneOption::kMlyrT,     SceneOption::kMlyrR,
       SceneOption::kGrat,      SceneOption::kMirr,      SceneOption::kPropDfrnl,
-      SceneOption::kPropXfrnl, SceneOption::kPropFrnhf, SceneOption::kPropAfterGenl};
+      SceneOption::kPropXfrnl, SceneOption::kPropFrnhf, SceneOption::kPropAfterGenl,
+      SceneOption::kGratR};
   return all;
 }
 
@@ -122,7 +126,7 @@ inline bool IsLens(SceneOption o) { return o <= SceneOption::kGenl && o != Scene
 inline bool Focuses(SceneOption o) { return o <= SceneOption::kAstg && o != SceneOption::kDisk; }
 inline bool MapsPlaneWaves(SceneOption o) {
   return o == SceneOption::kMlyrT || o == SceneOption::kMlyrR || o == SceneOption::kGrat ||
-         o == SceneOption::kMirr;
+         o == SceneOption::kGratR || o == SceneOption::kMirr;
 }
 // The paths that resample bilinearly by design, whose loss depends on the beam's sharpness.
 inline bool Bilinear(SceneOption o) { return o == SceneOption::kCsysR || o == SceneOption::kRscl; }
@@ -191,6 +195,8 @@ inline std::string SceneBeamBlock(const GeneratedScene& s, double mx, double my)
 // From air into glass of this index.
 constexpr double kSceneGlass = 1.5;
 const std::complex<double> kSceneMirrorIndex(1.2, 7);
+// A perfect conductor's, for the exact sums: what GRAT R's grooves of no depth make.
+const std::complex<double> kScenePerfectMirrorIndex(0, 1e5);
 
 // The angle of refraction into the glass at incidence a (degrees).
 inline double SceneRefracted(double a) {
@@ -337,22 +343,28 @@ inline std::string SceneOptionBlocks(const GeneratedScene& s, double mx, double 
       lines += SceneDistanceLines(s.z);
       return Block("Multilayer structure", "MLYR", lines);
     }
-    case SceneOption::kGrat: {
+    case SceneOption::kGrat:
+    case SceneOption::kGratR: {
       // Grooves of no depth whose land and groove both pass the light: all of it goes into the
-      // zeroth order, refracted into the glass.
-      KeyLines lines = {
-          {"Reflection/Transmission", "T"},
-          {"Parameters: A,B,C", "0 0 10"},
-          {"D,Period,Zeta", "10 20 0"},
-          {"AL,AG", "1 1"},
-          {"Nsub,Ninc", SceneNumber(kSceneGlass) + " 1"},
-          {"Compress incident", "NONE"},
-          {"Entrance surface", "BARE"},
-          {"Emergent environment's n", SceneNumber(kSceneGlass)},
-          {"Decompress emergent", "NONE"},
-          {"Exit surface", "BARE"},
-          {"Grating Theta,Phi,Psi", SceneNumber(s.theta) + " 0 0"},
-          {"Emergent Theta,Phi,Psi", SceneNumber(s.theta - SceneRefracted(s.theta)) + " 0 0"}};
+      // zeroth order, refracted into the glass. In reflection land and groove both reflect it
+      // whole: a perfect mirror, whose emergent frame turns about by Phi1 = 180 off normal
+      // incidence as MLYR R's.
+      const bool reflect = s.option == SceneOption::kGratR;
+      const std::string emergent =
+          reflect ? SceneNumber(180 - 2 * s.theta) + (s.theta != 0 ? " 180 0" : " 0 0")
+                  : SceneNumber(s.theta - SceneRefracted(s.theta)) + " 0 0";
+      KeyLines lines = {{"Reflection/Transmission", reflect ? "R" : "T"},
+                        {"Parameters: A,B,C", "0 0 10"},
+                        {"D,Period,Zeta", "10 20 0"},
+                        {"AL,AG", "1 1"},
+                        {"Nsub,Ninc", SceneNumber(kSceneGlass) + " 1"},
+                        {"Compress incident", "NONE"},
+                        {"Entrance surface", "BARE"},
+                        {"Emergent environment's n", reflect ? "1.0" : SceneNumber(kSceneGlass)},
+                        {"Decompress emergent", "NONE"},
+                        {"Exit surface", "BARE"},
+                        {"Grating Theta,Phi,Psi", SceneNumber(s.theta) + " 0 0"},
+                        {"Emergent Theta,Phi,Psi", emergent}};
       lines += SceneDistanceLines(s.z);
       return Block("Diffraction grating", "GRAT", lines);
     }
@@ -415,8 +427,9 @@ inline std::optional<double> ScenePowerShare(const GeneratedScene& s) {
   // A Gaussian's own spread of directions, 1/(2 pi w) in sine, averages the coefficients over
   // angles where they curve: by some 1e-3 of R at w = 5 and 21 degrees. Fresnel's coefficient at
   // the beam's direction holds for beams of 8 wavelengths and more.
-  if (MapsPlaneWaves(s.option) && s.option != SceneOption::kGrat && s.beam != BeamKind::kDisc &&
-      s.w < 8) {
+  // A perfect mirror (GRAT R) reflects every direction whole.
+  if (MapsPlaneWaves(s.option) && s.option != SceneOption::kGrat &&
+      s.option != SceneOption::kGratR && s.beam != BeamKind::kDisc && s.w < 8) {
     return std::nullopt;
   }
   // A disc's line or split focus has no closed form here; its round focus, below.
@@ -466,6 +479,7 @@ inline std::array<double, 4> SceneMoveMatrix(const GeneratedScene& s) {
       return {stretch, 0, 0, kSceneGlass};
     }
     case SceneOption::kMlyrR:
+    case SceneOption::kGratR:
     case SceneOption::kMirr:
       return {-1, 0, 0, 1};
     case SceneOption::kPropFrnhf:
@@ -682,6 +696,7 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
       case SceneOption::kMlyrT:
       case SceneOption::kMlyrR:
       case SceneOption::kGrat:
+      case SceneOption::kGratR:
       case SceneOption::kMirr:
         s.theta = *rc::gen::element(0.0, 0.0, *SceneRange(0, 40, 40));
         // A tilt across the plane of incidence of a beam met at an angle would walk along Y by
@@ -1132,8 +1147,9 @@ inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a
 // the other component 6.8e-5 (MLYR R at 7 degrees), 5.0e-4 (MIRR at 20) and 1.2e-3 (MIRR at 40),
 // and in its own 2.2e-7, 2.2e-6 and 1.4e-6: what comes round shows in the own component.
 inline bool FarSideInOwnComponent(const GeneratedScene& s) {
-  return (s.option == SceneOption::kMirr || s.option == SceneOption::kMlyrR) && s.theta != 0 &&
-         s.dx <= 0.5;
+  return (s.option == SceneOption::kMirr || s.option == SceneOption::kMlyrR ||
+          s.option == SceneOption::kGratR) &&
+         s.theta != 0 && s.dx <= 0.5;
 }
 
 // The share of a cut beam's power that the sharp ends of the metal mirror's reflected spectrum
