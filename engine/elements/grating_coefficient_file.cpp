@@ -277,6 +277,12 @@ void Derive(GratingCoefficients& g) {
 
 std::string Pair(int a, int b) { return std::to_string(a) + ", " + std::to_string(b); }
 
+// The orders a range may hold, [lo, hi] within the table, as a refusal names them.
+std::string AdmissibleText(int lo, int hi) {
+  return "leaves the admissible orders " +
+         (lo > hi ? std::string("(there are none)") : Pair(lo, hi));
+}
+
 // Stores one record and the entries its symmetries give.
 struct Fills {
   bool swapped = false, mirrorI = false, mirrorJ = false;
@@ -323,8 +329,8 @@ void ReadTable(GratingCoefficients& g, RecordSource& source) {
       if (k1 > k2) continue;
       const auto [kmin, kmax] = AdmissibleOrders(reflection, beta, s, g.PERYD, g.F);
       if (k1 < kmin || k2 > kmax || k1 < -g.N2 || k2 > g.N2) {
-        Refuse("the k range " + Pair(k1, k2) + " of " + atj + " leaves the admissible orders " +
-               Pair(std::max(kmin, -g.N2), std::min(kmax, g.N2)));
+        Refuse("the k range " + Pair(k1, k2) + " of " + atj + " " +
+               AdmissibleText(std::max(kmin, -g.N2), std::min(kmax, g.N2)));
       }
       for (int k = k1; k <= k2; ++k) {
         int l1 = 0, l2 = 0;
@@ -338,8 +344,8 @@ void ReadTable(GratingCoefficients& g, RecordSource& source) {
           const float sl = std::sqrt(std::fabs(1 - across * across));
           const auto [lmin, lmax] = AdmissibleOrders(reflection, alpha, sl, g.PERXD, g.F);
           if (l1 < lmin || l2 > lmax || l1 < -g.N1 || l2 > g.N1) {
-            Refuse("the l range " + Pair(l1, l2) + " of " + atk + " leaves the admissible orders " +
-                   Pair(std::max(lmin, -g.N1), std::min(lmax, g.N1)));
+            Refuse("the l range " + Pair(l1, l2) + " of " + atk + " " +
+                   AdmissibleText(std::max(lmin, -g.N1), std::min(lmax, g.N1)));
           }
         }
         for (int l = l1; l <= l2; ++l) {
@@ -367,11 +373,12 @@ std::array<int, 2> AdmissibleOrders(bool reflection, float u, float r, float per
   const float hi = (r - t) * period;
   int kmin = NearestInteger(lo);
   int kmax = NearestInteger(hi);
+  // An end beyond int is held at INT_MIN or INT_MAX, which has no neighbour to gain.
   if (kmax == kmin) {
     if (kmax - hi > 0.1f && kmin - lo > 0.1f) {
-      --kmin;
+      if (kmin > INT_MIN) --kmin;
     } else if (hi - kmax > 0.1f && lo - kmin > 0.1f) {
-      ++kmax;
+      if (kmax < INT_MAX) ++kmax;
     }
   }
   return {kmin, kmax};

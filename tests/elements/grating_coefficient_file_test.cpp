@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -176,15 +177,20 @@ TEST_P(RangeRule, GivesTheAdmissibleOrders) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RangeRule,
-    ::testing::Values(RangeCase{"ReflectionNormal", true, 0, 1, 20, 1, -20, 20},
-                      RangeCase{"ReflectionOblique", true, 0.3f, 1, 10, 1, -13, 7},
-                      RangeCase{"HalvesAwayFromZero", true, 0.25f, 1, 2, 1, -3, 2},
-                      RangeCase{"TransmissionScaled", false, 0.5f, 1, 4, 0.5f, -5, 3},
-                      // One order from both ends (lo = -0.2, hi = 0.2) stays one order; a
-                      // single order with both ends well on one side gains its neighbour.
-                      RangeCase{"TransmissionSingleOrderKept", false, 0, 0.2f, 1, 1, 0, 0},
-                      RangeCase{"TransmissionWidenedDown", false, 0.375f, 0.075f, 1, 1, -1, 0},
-                      RangeCase{"TransmissionWidenedUp", false, -0.375f, 0.075f, 1, 1, 0, 1}),
+    ::testing::Values(
+        RangeCase{"ReflectionNormal", true, 0, 1, 20, 1, -20, 20},
+        RangeCase{"ReflectionOblique", true, 0.3f, 1, 10, 1, -13, 7},
+        RangeCase{"HalvesAwayFromZero", true, 0.25f, 1, 2, 1, -3, 2},
+        RangeCase{"TransmissionScaled", false, 0.5f, 1, 4, 0.5f, -5, 3},
+        // One order from both ends (lo = -0.2, hi = 0.2) stays one order; a
+        // single order with both ends well on one side gains its neighbour.
+        RangeCase{"TransmissionSingleOrderKept", false, 0, 0.2f, 1, 1, 0, 0},
+        RangeCase{"TransmissionWidenedDown", false, 0.375f, 0.075f, 1, 1, -1, 0},
+        RangeCase{"TransmissionWidenedUp", false, -0.375f, 0.075f, 1, 1, 0, 1},
+        // Both ends beyond int (an index ratio of 1e20) stay held there: no
+        // neighbour is gained past INT_MIN or INT_MAX.
+        RangeCase{"TransmissionBeyondIntBelow", false, 0.5f, 1, 1, 1e20f, INT_MIN, INT_MIN},
+        RangeCase{"TransmissionBeyondIntAbove", false, -0.5f, 1, 1, 1e20f, INT_MAX, INT_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -247,6 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"JRangeReversed", kGood + "0 0\n1 0\n", "reversed or reaches beyond 4"},
         RefusedCase{"JRangeBeyondTheCone", kGood + "3 3\n0 4\n", "reaches beyond 3"},
         RefusedCase{"KRangeOutsideTheCone", kGood + "0 0\n0 0\n-3 0\n", "leaves the admissible"},
+        // Ninc 1e20 over Nsub 1 turns the j = 1 row's cone beyond every order the table holds.
+        RefusedCase{
+            "KRangeWhereNoOrderIsAdmissible", Header("T", "1 1e20 0 1 0.5 0.5") + "0 0\n1 1\n0 0\n",
+            "the k range 0, 0 of i = 0, j = 1 leaves the admissible orders (there are none)"},
         RefusedCase{"EndsBeforeCoefficients", kGood + "0 0\n0 0\n0 0\n", "ends after line 5"},
         RefusedCase{"StopsMidRecord", kGood + "0 0\n0 0\n0 0\n(1,0) (0,0)\n(0,0)\n",
                     "stops inside the record of line 6"},
