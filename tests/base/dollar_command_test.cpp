@@ -142,7 +142,28 @@ INSTANTIATE_TEST_SUITE_P(
         // A word that is no kind is text the user typed: it stays as typed.
         ParseCase{"UnknownKind", "$QUIT#12", "$QUIT#12"},
         ParseCase{"ValueStopsAtHash", "$INCREMENT#12,ITEM1...BY:2#99",
-                  Line("$INCREMENT#12,ITEM1...BY:", " 2", "")}),
+                  Line("$INCREMENT#12,ITEM1...BY:", " 2", "")},
+        // A word or a number typed into a kind's fields, which its fixed form has no place for,
+        // stays as typed: written in the fixed form, it would be lost.
+        ParseCase{"WordInTheTagsHead",
+                  "$TAGS#12,ITEM1_#99,ITEM3word000d:", "$TAGS#12,ITEM1_#99,ITEM3word000d:"},
+        ParseCase{"WordInTheTagsValueField", "$TAGS#12,ITEM1_#13,ITEM2: scan of FL",
+                  "$TAGS#12,ITEM1_#13,ITEM2: scan of FL"},
+        ParseCase{"WordInTheMakeHead",
+                  "$MAKE#12,ITEM1*#13,ITEM2 note:", "$MAKE#12,ITEM1*#13,ITEM2 note:"},
+        ParseCase{"WordInTheMultiplyHead", "$MULTIPLY#15,ITEM3 twice.BY: 1.1",
+                  "$MULTIPLY#15,ITEM3 twice.BY: 1.1"},
+        ParseCase{"WordBehindTheIncrementValue", "$INCREMENT#12,ITEM1...BY: 20 steps",
+                  "$INCREMENT#12,ITEM1...BY: 20 steps"},
+        ParseCase{"NumberTooManyInTheJumpHead", "$JUMP#10_IF#12,ITEM1.LT.7: 4020",
+                  "$JUMP#10_IF#12,ITEM1.LT.7: 4020"},
+        // What the fixed form writes again is read in any case and with any blanks.
+        ParseCase{"JumpInLowerCase", "$jump # 10 _ if # 12 , item 1 .lt. : 4020",
+                  Line("$JUMP#10_IF#12,ITEM1.LT.:", " 4020", "")},
+        ParseCase{"MakeWithALetterOperator",
+                  "$MAKE#12,ITEM1E#13,ITEM2:", "$MAKE#12,ITEM1E#13,ITEM2:" + Blanks(49) + "#"},
+        ParseCase{"IncrementInMillimetres", "$INCREMENT#12,ITEM1...BY: 20mm",
+                  Line("$INCREMENT#12,ITEM1...BY:", " 20", "")}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DollarCommand, ParsedFieldsByKind) {

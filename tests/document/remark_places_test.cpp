@@ -370,6 +370,9 @@ struct SequenceCase {
   // and its word, inserted in this order.
   std::vector<std::pair<int, const char*>> fileRemarks = {};
   const char* follow = "";  // the word `below` follows; "" for the first word typed
+  // A line broken by the steps (no word typed to follow): at the end the view shows one line
+  // starting so, and the file holds it; "" for no check.
+  const char* stays = "";
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
@@ -549,6 +552,15 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   const std::string saved = document.Save();
   ExpectFileHoldsTheView(view, saved);
   for (const std::string& word : typed) EXPECT_NE(saved.find(word), std::string::npos) << word;
+  if (*GetParam().stays != '\0') {
+    const std::vector<std::string>& lines = view.Text().Lines();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.rfind(GetParam().stays, 0) == 0; }),
+        1)
+        << TextOf(lines);
+    EXPECT_NE(saved.find(GetParam().stays), std::string::npos);
+  }
   if (*GetParam().below != '\0' && !typed.empty()) {
     const std::vector<std::string>& lines = view.Text().Lines();
     const std::string followed = *GetParam().follow != '\0' ? GetParam().follow : typed.front();
@@ -1903,10 +1915,16 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"WordTypedIntoTheTagsOfAControlLine",
                      "Reference_Adefocusscan_1",
                      "",
-                     {{Step::kTypeAt, 26, 0, 24, "word000d"}, {Step::kSave, 0}},
+                     {{Step::kTypeAt, 26, 0, 24, "word000d"}, {Step::kSave, 0}}},
+        // Words typed into the trailer's control lines: into the JUMP's head, behind the
+        // INCREMENT's value.
+        SequenceCase{"WordsTypedIntoTheTrailersControlLines",
+                     "Reference_Adefocusscan_1",
                      "",
-                     "a word typed into a control line's fields is dropped when the line is "
-                     "written again in its fixed form"},
+                     {{Step::kTypeAt, 64, 0, 8, "word000d"},
+                      {Step::kTypeAt, 63, 0, 29, " word001d"},
+                      {Step::kSwitch, 0},
+                      {Step::kSave, 0}}},
         // The demo: a word typed behind QUIT (its key typed over), a line typed in the lens's
         // block, BEAM's head and key line cut, another view and back, the lines pasted into the
         // lens's block, another view's change: the typed line is shown once.
@@ -2109,7 +2127,55 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      "",
-                     {{40, "limit00r"}}}),
+                     {{40, "limit00r"}}},
+        // The QUIT line's ':' deleted, or moved by a blank deleted in front of it, in the demo
+        // as the front end opens it and as it saves it: the line is laid out anew as the QUIT
+        // line, and no second trailer comes behind it.
+        SequenceCase{"QuitColonDeletedInTheDemoThenSaved",
+                     "ExamplesDemo",
+                     "",
+                     {{Step::kDelete, 63, 0, 24}, {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {},
+                     "",
+                     "          End of session: QUIT"},
+        SequenceCase{"QuitColonDeletedThenAnotherViewAndSaved",
+                     "FrontEnd",
+                     "",
+                     {{Step::kDelete, 63, 0, 24}, {Step::kSwitch, 0}, {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {},
+                     "",
+                     "          End of session: QUIT"},
+        SequenceCase{"QuitColonMovedInTheDemoThenAnotherViewsChange",
+                     "ExamplesDemo",
+                     "",
+                     {{Step::kDelete, 63, 0, 23}, {Step::kOtherChange, 0}, {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {},
+                     "",
+                     "          End of session: QUIT"},
+        // A value line's ':' deleted, then another line of its block edited, another view and
+        // Save: the broken line stays as typed.
+        SequenceCase{"LensValueColonDeletedThenTheBlockEditedAgain",
+                     "FrontEnd",
+                     "",
+                     {{Step::kDelete, 45, 0, 24},
+                      {Step::kDelete, 44, 0, 27},
+                      {Step::kSwitch, 0},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {},
+                     "",
+                     "                   NA,FL  0.1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

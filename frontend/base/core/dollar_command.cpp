@@ -118,6 +118,61 @@ std::string KeepValueCharacters(std::string_view text) {
   return kept;
 }
 
+// How many numbers the head of a kind holds: labels and items.
+size_t NumbersOfKind(int type) {
+  switch (type) {
+    case kDollarJump:
+      return 3;
+    case kDollarTags:
+    case kDollarMake:
+      return 4;
+    default:
+      return 2;
+  }
+}
+
+// Whether the compact copy of a line of a spelt kind holds nothing but what its fixed form
+// writes again: its kind word, the words ITEM, IF and BY, a JUMP's relation between its dots, a
+// MAKE's operator, no more numbers than the kind takes, and as its value a number with a length
+// unit (a TAGS or MAKE line has no value). A word or number typed anywhere else would be lost
+// when the line is written in its fixed form, so the line stays as typed.
+bool HoldsOnlyItsFields(const std::string& copy, int type) {
+  const size_t colon = copy.find(':');
+  const size_t headEnd = colon == std::string::npos ? copy.size() : colon;
+  if (ScanNumberFields(copy, headEnd).size() > NumbersOfKind(type)) return false;
+  const auto isLetter = [](char c) { return c >= 'A' && c <= 'Z'; };
+  size_t i = 1;
+  while (i < headEnd && isLetter(copy[i])) ++i;  // the kind word
+  while (i < headEnd) {
+    if (!isLetter(copy[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < headEnd && isLetter(copy[end])) ++end;
+    const std::string word = copy.substr(i, end - i);
+    const bool relation = type == kDollarJump && word.size() == 2 && i > 0 && copy[i - 1] == '.' &&
+                          end < headEnd && copy[end] == '.';
+    const bool makeOperator = type == kDollarMake && word.size() == 1 && IsDigit(copy[i - 1]);
+    if (word != "ITEM" && word != "IF" && word != "BY" && !relation && !makeOperator) return false;
+    i = end;
+  }
+  if (colon == std::string::npos) return true;
+  // The value field, up to the '#' in front of the own label.
+  const size_t hash = copy.find('#', colon + 1);
+  std::string value =
+      copy.substr(colon + 1, (hash == std::string::npos ? copy.size() : hash) - colon - 1);
+  for (const std::string_view unitName : {"LAMBDA", "MM", "UM", "NM"}) {
+    if (const size_t at = value.rfind(unitName);
+        at != std::string::npos && at > 0 && at + unitName.size() == value.size()) {
+      value.erase(at);
+      break;
+    }
+  }
+  const bool valued = type == kDollarIncrement || type == kDollarMultiply || type == kDollarJump;
+  return value.find_first_not_of(valued ? "0123456789+-.E?" : "?") == std::string::npos;
+}
+
 }  // namespace
 
 DollarCommand::DollarCommand(std::string_view text, double wavelengthMm)
@@ -147,7 +202,7 @@ DollarCommand::DollarCommand(std::string_view text, double wavelengthMm)
   const bool kind = !word.empty() &&
                     std::any_of(kKinds.begin(), kKinds.end(),
                                 [&word](std::string_view each) { return each.starts_with(word); });
-  const bool spelt = blank || kind;
+  const bool spelt = blank || (kind && HoldsOnlyItsFields(copy, type));
   if (!spelt) typed = std::string(TrimTrailingWhiteSpace(text));
 }
 

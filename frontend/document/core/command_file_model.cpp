@@ -388,6 +388,19 @@ bool IsDisplacedQuitLineTheEngineReads(const CScriptText& text, int line) {
   return IsDisplacedQuitLine(text, line) && s.size() > kColon && s[kColon] == ':';
 }
 
+bool ReadsAsTheQuitLine(const CScriptText& text, int line) {
+  const std::string& s = text.GetLine(line);
+  return !s.empty() && s[0] != '!' && s[0] != '$' && s.find("QUIT", 1) != std::string::npos &&
+         !IsDisplacedQuitLine(text, line);
+}
+
+bool IsQuitLineToLayOutAnew(const CScriptText& text, int line) {
+  constexpr size_t kColon = kKeyColumn - 1;
+  const std::string& s = text.GetLine(line);
+  return ReadsAsTheQuitLine(text, line) && !HoldsTextTypedIntoTheQuitLine(s) &&
+         (s.size() <= kColon || s[kColon] != ':');
+}
+
 bool BehindTrailerKeyLine(const CScriptText& text, int line) {
   for (int above = std::min(line, text.GetSize()) - 1; above >= 0; --above) {
     if (IsTrailerKeyLine(text.GetLine(above))) return true;
@@ -560,7 +573,7 @@ void CCommandFileModel::CollectDollarLines(CObjectList& objects, const CScriptTe
       trailerLines.push_back({true, dollars, true, entry.GetAt(0)});
       continue;
     }
-    if (line.find("QUIT", 1) != std::string::npos && !IsDisplacedQuitLine(text, i)) {
+    if (ReadsAsTheQuitLine(text, i)) {
       // Words typed behind the QUIT line's key stay as typed: the line is written as it stands.
       if (IsTrailerKeyLine(line) && HoldsTextTypedIntoTheQuitLine(line)) typedQuitLine = line;
       // Nobody reads what follows the QUIT line; it stays as it stands.

@@ -184,6 +184,13 @@ bool HoldsTextTypedIntoTheQuitLine(const std::string& line);
 bool IsDisplacedQuitLine(const CScriptText& text, int line);
 // Such a line with its ':' still in column 25, which the engine reads as QUIT.
 bool IsDisplacedQuitLineTheEngineReads(const CScriptText& text, int line);
+// Whether line `line` of `text` is the QUIT line to the front end, a line of the trailer that
+// holds QUIT and no text typed into it: no remark, no $-line (a word QUIT typed there stays as
+// typed), no displaced QUIT line.
+bool ReadsAsTheQuitLine(const CScriptText& text, int line);
+// Such a line that its ':' left (deleted, or moved by a blank deleted in front of it): the QUIT
+// line laid out anew, as the trailer writes it.
+bool IsQuitLineToLayOutAnew(const CScriptText& text, int line);
 // The field that ends a key line's value field with the units of the block's lengths.
 inline constexpr const char* kUnitsField = "(Units=";
 // A key line (the colon in column 25) put back into the fixed columns with its words as they

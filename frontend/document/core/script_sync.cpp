@@ -711,6 +711,15 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
       // The trailer is there, its QUIT line typed over: the block is an ordinary object block,
       // which that line ends (below).
       key_.erase(0, 1);
+    } else if (const int quit = BrokenQuitLineBelow(text, keyLine_); quit >= 0) {
+      // The QUIT line is there, its ':' deleted or moved: it is laid out anew, as a blank
+      // deleted in its heading is, and closes the block; a second trailer behind it would
+      // leave the file with two QUIT lines.
+      text.Lines()[static_cast<size_t>(quit)] =
+          FormatC("%24.24s: %-48.48s#", kTrailerHeading, "QUIT");
+      text.rewritten = 1;
+      key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_);
+      if (!key_.empty() && key_[0] == '!') return false;
     } else {
       // The last block is not closed by QUIT: the trailer goes after it, and the block is then
       // an ordinary object block.
@@ -797,6 +806,14 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   lastKeyIndex_ += unknownKeyLines_;
   stage = 1;
   return true;
+}
+
+int CScriptSync::BrokenQuitLineBelow(const CScriptText& text, int keyLine) const {
+  for (int i = std::max(keyLine + 1, 0); i < text.GetSize(); ++i) {
+    if (keys_->MatchKeyAt(text, i, kKeyColumn) >= 0) return -1;
+    if (IsQuitLineToLayOutAnew(text, i)) return i;
+  }
+  return -1;
 }
 
 void CScriptSync::KeepUnknownKeyBlock(CScriptText& text, int keyLine, int unknownBefore) {

@@ -206,6 +206,9 @@ class CScriptSync {
   // Whether every key line names a model but for the trailer's QUIT line typed over, which
   // bounds the trailer, no object's block.
   bool OnlyTheTrailerTypedOver(const CScriptText& text);
+  // The QUIT line below the key line `keyLine`, its ':' deleted or moved so that no key line
+  // follows `keyLine`; -1 when there is none.
+  int BrokenQuitLineBelow(const CScriptText& text, int keyLine) const;
   // A forced run of the chain for line `line`.
   void RunForLine(CScriptText& text, int line);
   // The index of the first object block at or after the deletion hint.
