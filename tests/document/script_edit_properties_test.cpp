@@ -408,7 +408,9 @@ struct ReturnAndType : EditStep {
 
 struct TypeOnDollarLine : EditStep {
   int n = *rc::gen::inRange(0, 20);
-  int column = *rc::gen::inRange(0, 3);
+  // In front of the line's kind, or anywhere in its fields and its value field (a control line
+  // written in its fixed form has no place for a word typed there).
+  int column = *rc::gen::oneOf(rc::gen::inRange(0, 3), rc::gen::inRange(3, 75));
   void Edit(EditedDocument& sut) const override {
     const int line = sut.NthLine(n, [](const std::string& l) { return !l.empty() && l[0] == '$'; });
     if (line < 0) return;
