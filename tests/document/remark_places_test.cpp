@@ -1925,6 +1925,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kTypeAt, 63, 0, 29, " word001d"},
                       {Step::kSwitch, 0},
                       {Step::kSave, 0}}},
+        // QUIT typed on the trailer's $-line: a $-line kept as typed, not the QUIT line.
+        SequenceCase{
+            "QuitTypedOnTheTrailersControlLine",
+            "FrontEnd",
+            "",
+            {{Step::kTypeAt, 62, 0, 1, "QUITword0d"}, {Step::kSwitch, 0}, {Step::kSave, 0}}},
         // The demo: a word typed behind QUIT (its key typed over), a line typed in the lens's
         // block, BEAM's head and key line cut, another view and back, the lines pasted into the
         // lens's block, another view's change: the typed line is shown once.
