@@ -234,6 +234,9 @@ class SystemScript {
     settings_.modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
     dir.Write("RUN/COMMAND.DAT", file);
     document = std::make_unique<CLumavertGUIDoc>(settings_, hooks);
+    // A fixed clock: Save writes the time it saves at into the header, which the view shows as
+    // it was opened, so a minute turning between the two made the file and the view differ.
+    document->GetCommandFile().clock = [] { return lumavert::testing::ScriptDocument::kFixedTime; };
     opened = document->OnOpenDocument((dir / "RUN/COMMAND.DAT").string());
     view.Bind(*document, &adapter_);
     document->AddView(&adapter_);
