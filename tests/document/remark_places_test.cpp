@@ -1215,6 +1215,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{2, "note0x"}, {2, "note1x"}}},
+        // GRAT example with two remarks in PLOT's values: GRAT's last three lines cut and pasted
+        // among its values, BEAM's key broken by a Delete, the lines pasted again, Return at the
+        // end of GRAT's $-line and a word typed (the edit-sequence property's counterexample).
+        // Leaving the $-line wrote GRAT's block again with its missing lines at its end, below
+        // the new line; the caret went down by their number and the word went into the front
+        // of GRAT's parameters line.
+        SequenceCase{"WordOnALineReturnOpenedInAHeadWhoseBlockGetsItsLinesBack",
+                     "Reference_GRATsordersandexamples_2",
+                     "",
+                     {{Step::kCutLines, 56, 59},
+                      {Step::kPasteBefore, 42},
+                      {Step::kDelete, 27, 0, 26},
+                      {Step::kPasteBefore, 53},
+                      {Step::kReturnAndType, 39, 0, 0, "word0t"}},
+                     "$",
+                     "",
+                     "",
+                     {{40, "note0x"}, {41, "note1x"}},
+                     "word0t"},
         // POLE example with a remark in the element's head: the colon of its key line deleted
         // (its block then stands as typed, named in Save's question), Save (a remark was lost).
         SequenceCase{"ColonOfAKeyLineDeletedThenSaved",
