@@ -1234,6 +1234,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{40, "note0x"}, {41, "note1x"}},
                      "word0t"},
+        // PSIG example with a remark among PSIG's actions: BEAM's head and key line cut, Return
+        // and a word typed below the second detector's LX,LY,GW, PSIG's $-line cut and pasted
+        // between the word and the detector's last value line, another view's change (the
+        // edit-sequence property's counterexample, seed 2527259133142031404). The rebuilt view
+        // shows the word and the value line twice, once in the block and once around the
+        // $-line; without the word, the value line alone is doubled.
+        SequenceCase{"DollarLinePastedBelowATypedWordAmongValuesThenAnotherViewsChange",
+                     "Reference_PSIGprocesssignals_1",
+                     "",
+                     {{Step::kCutLines, 21, 28},
+                      {Step::kReturnAndType, 42, 0, 0, "word0t"},
+                      {Step::kCutLines, 47, 47},
+                      {Step::kPasteBefore, 44},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "a $-line pasted among a block's values: a rebuild shows the lines around it "
+                     "twice",
+                     "",
+                     {{35, "note0x"}}},
         // POLE example with a remark in the element's head: the colon of its key line deleted
         // (its block then stands as typed, named in Save's question), Save (a remark was lost).
         SequenceCase{"ColonOfAKeyLineDeletedThenSaved",
