@@ -1237,9 +1237,9 @@ INSTANTIATE_TEST_SUITE_P(
         // PSIG example with a remark among PSIG's actions: BEAM's head and key line cut, Return
         // and a word typed below the second detector's LX,LY,GW, PSIG's $-line cut and pasted
         // between the word and the detector's last value line, another view's change (the
-        // edit-sequence property's counterexample, seed 2527259133142031404). The rebuilt view
-        // shows the word and the value line twice, once in the block and once around the
-        // $-line; without the word, the value line alone is doubled.
+        // edit-sequence property's counterexample). The $-line opened PSIG's head there, taking
+        // the word and the value line, while the detector's object still wrote them: the
+        // rebuilt view showed the word twice.
         SequenceCase{"DollarLinePastedBelowATypedWordAmongValuesThenAnotherViewsChange",
                      "Reference_PSIGprocesssignals_1",
                      "",
@@ -1249,8 +1249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 44},
                       {Step::kOtherChange, 0}},
                      "",
-                     "a $-line pasted among a block's values: a rebuild shows the lines around it "
-                     "twice",
+                     "",
                      "",
                      {{35, "note0x"}}},
         // POLE example with a remark in the element's head: the colon of its key line deleted
