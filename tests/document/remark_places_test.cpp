@@ -1227,6 +1227,43 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{2, "note0x"}, {2, "note1x"}}},
+        // GRAT example with two remarks in PLOT's values: GRAT's last three lines cut and pasted
+        // among its values, BEAM's key broken by a Delete, the lines pasted again, Return at the
+        // end of GRAT's $-line and a word typed (the edit-sequence property's counterexample).
+        // Leaving the $-line wrote GRAT's block again with its missing lines at its end, below
+        // the new line; the caret went down by their number and the word went into the front
+        // of GRAT's parameters line.
+        SequenceCase{"WordOnALineReturnOpenedInAHeadWhoseBlockGetsItsLinesBack",
+                     "Reference_GRATsordersandexamples_2",
+                     "",
+                     {{Step::kCutLines, 56, 59},
+                      {Step::kPasteBefore, 42},
+                      {Step::kDelete, 27, 0, 26},
+                      {Step::kPasteBefore, 53},
+                      {Step::kReturnAndType, 39, 0, 0, "word0t"}},
+                     "$",
+                     "",
+                     "",
+                     {{40, "note0x"}, {41, "note1x"}},
+                     "word0t"},
+        // PSIG example with a remark among PSIG's actions: BEAM's head and key line cut, Return
+        // and a word typed below the second detector's LX,LY,GW, PSIG's $-line cut and pasted
+        // between the word and the detector's last value line, another view's change (the
+        // edit-sequence property's counterexample). The $-line opened PSIG's head there, taking
+        // the word and the value line, while the detector's object still wrote them: the
+        // rebuilt view showed the word twice.
+        SequenceCase{"DollarLinePastedBelowATypedWordAmongValuesThenAnotherViewsChange",
+                     "Reference_PSIGprocesssignals_1",
+                     "",
+                     {{Step::kCutLines, 21, 28},
+                      {Step::kReturnAndType, 42, 0, 0, "word0t"},
+                      {Step::kCutLines, 47, 47},
+                      {Step::kPasteBefore, 44},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "",
+                     {{35, "note0x"}}},
         // POLE example with a remark in the element's head: the colon of its key line deleted
         // (its block then stands as typed, named in Save's question), Save (a remark was lost).
         SequenceCase{"ColonOfAKeyLineDeletedThenSaved",

@@ -16,14 +16,17 @@ std::string ControlTemplate() {
   return "$" + std::string(23, ' ') + ":" + std::string(49, ' ') + "#";
 }
 
-// Where line `line` of `before` stands in `after`, the same text with lines rewritten in one
-// stretch (a block or the trailer the synchronisation wrote again): lines in front of the
-// stretch keep their number, lines behind it move with the count of lines it gained or lost.
-// A line inside the stretch stays where it was.
+// Where line `line` of `before` stands in `after`, the same text with lines written anew (a block
+// or the trailer the synchronisation rewrote, lines it added at a block's end or in its head).
+// The lines both texts hold keep their order (their longest common subsequence): a line kept is
+// found where it went, and a line written anew or gone goes to the line of `after` that stands
+// where it stood, between the kept lines around it. Lines added below it do not move it, lines
+// added above it do. A stretch too large to compare keeps its lines' numbers.
 int FollowedLine(const std::vector<std::string>& before, const std::vector<std::string>& after,
                  int line) {
   const int oldSize = static_cast<int>(before.size());
   const int newSize = static_cast<int>(after.size());
+  if (line >= oldSize) return std::max(line + newSize - oldSize, 0);
   int head = 0;
   while (head < oldSize && head < newSize &&
          before[static_cast<size_t>(head)] == after[static_cast<size_t>(head)]) {
@@ -37,7 +40,69 @@ int FollowedLine(const std::vector<std::string>& before, const std::vector<std::
     ++tail;
   }
   if (line >= oldSize - tail) return line + newSize - oldSize;
-  return std::min(line, std::max(newSize - 1, 0));
+  // The stretch written anew: before[head, oldSize - tail) became after[head, newSize - tail).
+  const int rows = oldSize - tail - head;
+  const int columns = newSize - tail - head;
+  constexpr long long kMostCells = 1LL << 22;
+  if (static_cast<long long>(rows) * columns > kMostCells) {
+    return std::min(line, std::max(newSize - 1, 0));
+  }
+  std::vector<size_t> oldHash(static_cast<size_t>(rows));
+  std::vector<size_t> newHash(static_cast<size_t>(columns));
+  for (int i = 0; i < rows; ++i)
+    oldHash[static_cast<size_t>(i)] =
+        std::hash<std::string>{}(before[static_cast<size_t>(head + i)]);
+  for (int j = 0; j < columns; ++j)
+    newHash[static_cast<size_t>(j)] =
+        std::hash<std::string>{}(after[static_cast<size_t>(head + j)]);
+  const auto same = [&](int i, int j) {
+    return oldHash[static_cast<size_t>(i)] == newHash[static_cast<size_t>(j)] &&
+           before[static_cast<size_t>(head + i)] == after[static_cast<size_t>(head + j)];
+  };
+  const int at = line - head;
+  // above[j]: the common lines of the stretch's lines above `line` and after's first j;
+  // below[j]: those of its lines below `line` and after's lines from j on.
+  std::vector<int> above(static_cast<size_t>(columns) + 1, 0);
+  for (int i = 0; i < at; ++i) {
+    int diagonal = 0;
+    for (int j = 1; j <= columns; ++j) {
+      const int up = above[static_cast<size_t>(j)];
+      above[static_cast<size_t>(j)] =
+          same(i, j - 1) ? diagonal + 1 : std::max(up, above[static_cast<size_t>(j - 1)]);
+      diagonal = up;
+    }
+  }
+  std::vector<int> below(static_cast<size_t>(columns) + 1, 0);
+  for (int i = rows - 1; i > at; --i) {
+    int diagonal = 0;
+    for (int j = columns - 1; j >= 0; --j) {
+      const int down = below[static_cast<size_t>(j)];
+      below[static_cast<size_t>(j)] =
+          same(i, j) ? diagonal + 1 : std::max(down, below[static_cast<size_t>(j + 1)]);
+      diagonal = down;
+    }
+  }
+  // Kept where the most lines are common with it kept; else where the most are common around it.
+  int kept = -1;
+  int keptCommon = -1;
+  int split = 0;
+  int splitCommon = -1;
+  for (int j = 0; j <= columns; ++j) {
+    const int around = above[static_cast<size_t>(j)] + below[static_cast<size_t>(j)];
+    if (around > splitCommon) {
+      splitCommon = around;
+      split = j;
+    }
+    if (j < columns && same(at, j)) {
+      const int with = above[static_cast<size_t>(j)] + 1 + below[static_cast<size_t>(j + 1)];
+      if (with > keptCommon) {
+        keptCommon = with;
+        kept = j;
+      }
+    }
+  }
+  const int found = kept >= 0 && keptCommon >= splitCommon ? kept : split;
+  return std::min(head + found, std::max(newSize - 1, 0));
 }
 
 }  // namespace
@@ -70,19 +135,19 @@ bool ScriptEditor::CaretOnTextLine() const {
 
 TextPos ScriptEditor::MoveCaret(TextPos position, bool scroll) {
   TextPos clamped = Clamp(position);
-  const int left = caret_.line;
-  const int size = text_.GetSize();
   // A selection being extended keeps its anchor on the line it started on, whatever lines the
   // synchronisation writes again above it: else the keys would select (and a cut take) a line
   // the user never selected.
   std::vector<std::string> before;
-  if (shiftHeld && sync_ != nullptr) before = text_.Lines();
+  if (sync_ != nullptr) before = text_.Lines();
   if (sync_ != nullptr && sync_->Run(text_, clamped) != 0) {
     SetTextChanged();
     if (shiftHeld) shiftAnchor_.line = FollowedLine(before, text_.Lines(), shiftAnchor_.line);
-    // Lines the rewrite of the block left above the position added or removed: the caret goes
-    // to the line that was aimed at, not to the one that now stands in its place.
-    if (clamped.line > left) clamped.line = std::max(clamped.line + text_.GetSize() - size, 0);
+    // Lines the rewrite of the block added or removed above the position move it, lines it
+    // added below it do not: the caret goes to the line that was aimed at, not to the one that
+    // now stands in its place (a line Return opened in a block's head, the block given its
+    // missing lines at its end, keeps the caret and what is typed next).
+    clamped.line = FollowedLine(before, text_.Lines(), clamped.line);
     // The regenerated text may be shorter than the one the position was clamped in.
     clamped = Clamp(clamped);
     host_->TextRegenerated();

@@ -220,7 +220,7 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
     // Each stage decides whether the next one runs.
     (void)(StageOne(text, trackedPosition_.line, trackedPosition_.column) && StageTwo(text) &&
            StageThree() && StageFour() && StageFive(text) && StageSix());
-    ReadBlockAboveABrokenHeadLine(text, trackedPosition_.line);
+    ReadBlockAboveAHeadLine(text, trackedPosition_.line);
   }
   trackedPosition_ = position;
   deletionHint_ = {};
@@ -1458,14 +1458,14 @@ bool CScriptSync::StageFive(CScriptText& text) {
   return true;
 }
 
-void CScriptSync::ReadBlockAboveABrokenHeadLine(CScriptText& text, int left) {
-  // A value line broken at the end of a block (its ':' deleted) is a line nobody reads, and it
-  // joins the head of the block below. The block it left is read now, as leaving that line in
-  // its own block would read it, not at some later edit elsewhere in it.
-  if (left < 0 || left >= text.GetSize() || left < blockStart_ || left >= keyLine_ ||
-      !IsUnreadLine(text.GetLine(left))) {
-    return;
-  }
+void CScriptSync::ReadBlockAboveAHeadLine(CScriptText& text, int left) {
+  // A line edited in a block's head may have taken lines from the end of the block above: a
+  // value line broken there (its ':' deleted) is a line nobody reads and joins the head below,
+  // and a $-line typed or pasted among the block's values opens the head below there, with the
+  // values and remarks behind it. The block that lost them is read now, as leaving a line of its
+  // own would read it, not at some later edit elsewhere in it: else its object would keep
+  // writing the lines the head below now holds, and a rebuild of the text would show them twice.
+  if (left < 0 || left >= text.GetSize() || left < blockStart_ || left >= keyLine_) return;
   const std::vector<BlockKey> blocks = CollectBlocks(text);
   const int above =
       static_cast<int>(std::count_if(blocks.begin(), blocks.end(), [this](const BlockKey& block) {

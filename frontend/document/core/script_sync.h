@@ -262,9 +262,9 @@ class CScriptSync {
   // remarks at its end to the next block's head: the block and the next one are read again, so
   // that no object holds a line the other one shows.
   void ReadBlockIfItDiffers(CScriptText& text, int index);
-  // Line `left`, which the caret left, is a line nobody reads in the head of the block just
-  // processed: the block above it is read when it differs from what its object writes.
-  void ReadBlockAboveABrokenHeadLine(CScriptText& text, int left);
+  // Line `left`, which the caret left, stands in the head of the block just processed: the
+  // block above it is read when it differs from what its object writes.
+  void ReadBlockAboveAHeadLine(CScriptText& text, int left);
   // Reads the lines [start, end) into the object's model; false when a line could not be read
   // as typed: each such line is kept as typed (the object keeps what it last read for it), and
   // the object takes every other line of the block.
