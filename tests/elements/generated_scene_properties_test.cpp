@@ -343,6 +343,22 @@ INSTANTIATE_TEST_SUITE_P(
                       .z = 1,
                       .grooves = {-0.4901961, -0.4852941, -0.4117647, -0.372549, 0.4901961, 0.00025,
                                   -0.5, -1}}},
+        // GRAT T at 22 degrees, distance 0, of a beam w 10 px the upper edge cuts half a radius
+        // from its centre on 126 x 110 points of half a wavelength, polarized along Y (the
+        // far-side property drew it): 1.99e-4 of the power on the far side, where the glass
+        // cone's edge was allowed 1.82e-4 as for a cut along X; the exact sum leaves 1.82e-4 (8
+        // times as fine along Y) to 2.23e-4 (16 times), and the cut along Y is allowed 3.05e-4.
+        InProcessRow{"GratingBeamCutAlongYPolarizedAlongYAtTwentyTwoDegrees",
+                     {.option = SceneOption::kGrat,
+                      .nx = 126,
+                      .ny = 110,
+                      .dx = 0.5,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 5,
+                      .bx = -8.75,
+                      .by = 24.5,
+                      .polarization = 's',
+                      .theta = 22}},
         // GRAT T at 25 degrees, distance 6, of a beam w 14 px the left edge cuts half a radius
         // from its centre on 135 x 96 points of 0.4, p-polarized: 1.32e-4 on the far side with
         // each grazing wave's c^(-1/2) taken at its pixel, 9.8e-5 with its cell's mean, where the

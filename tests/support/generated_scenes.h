@@ -1440,6 +1440,16 @@ inline double MirrorSpectrumEndTail(const GeneratedScene& s) {
 // Polarized across the plane of incidence the tail is a hundred times weaker (MLYR T, dx 0.4, 30
 // degrees: 9e-4): that plane wave's field at grazing incidence has no part along its direction
 // to grow without bound. The bound 0.3 holds every one.
+// Cut by the upper or lower edge, the cut's grazing waves travel along Y, across the plane of
+// incidence, and polarized along Y their field has a part along their direction; the cone's edge
+// they meet is the glass's at the incidence, and the tail grows with it. By the exact sum over
+// the emergent directions (EmergentGridIntensity, 8 times as fine along Y) of beams w 10 px cut
+// half and one radius from their centre by the upper edge of 126 x 110 points of 0.5 and 0.4,
+// over exp(-2 c^2) (w/dx)^3: GRAT T 0.116 at 1 degree, 0.150 at 10, 0.314 at 22, 0.58 at 30,
+// 0.897 at 40 (MLYR T no more than 0.53; polarized along X no more than 0.068; w 16 px on 96
+// points up to 0.21); 16 times as fine, GRAT T at 22 degrees on 0.5 gives 0.37 (0.45 over the
+// incident directions). The engine stays within 10 % of the sums at 8 (0.328 at 22 degrees,
+// 0.885 at 40). The bound 0.15 + 2.4 sin^2(THETA) holds every one, by 1.27 or more at 8.
 inline double GlassConeEdgeTail(const GeneratedScene& s) {
   if (s.option != SceneOption::kMlyrT && s.option != SceneOption::kGrat) return 0;
   if (!(0.5 / s.dx > 0.98)) return 0;
@@ -1447,7 +1457,10 @@ inline double GlassConeEdgeTail(const GeneratedScene& s) {
   const double cut =
       (0.5 * (alongY ? s.Ly() : s.Lx()) - s.dx - std::abs(alongY ? s.by : s.bx)) / s.w;
   const double pixels = s.w / s.dx;
-  return 0.3 * std::exp(-2 * cut * cut) / (pixels * pixels * pixels);
+  const double incidence = std::sin(Radians(s.theta));
+  const double factor =
+      alongY && s.polarization == 's' ? std::max(0.3, 0.15 + 2.4 * incidence * incidence) : 0.3;
+  return factor * std::exp(-2 * cut * cut) / (pixels * pixels * pixels);
 }
 
 // The share of a cut beam's power that the waves of the cut grazing the mesh lay on the far side
