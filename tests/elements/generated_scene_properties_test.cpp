@@ -313,6 +313,52 @@ INSTANTIATE_TEST_SUITE_P(
                       .by = -4,
                       .theta = 14,
                       .z = 3}},
+        // GRAT T at normal incidence, distance 0.5, of sloped grooves a thousandth of a wave deep
+        // between lands of amplitude -0.3 and a bottom of -0.9, whose period (0.39) leaves every
+        // order but the zeroth evanescent (the power property drew it, shrunk): the zeroth
+        // order's closed form cancelled its sidewalls' terms, and the mesh kept 0.1275762 of the
+        // power where the grooves' exact sum passes 0.1274123.
+        InProcessRow{"GratingOfShallowSlopedGrooves",
+                     {.option = SceneOption::kGrat,
+                      .nx = 96,
+                      .ny = 96,
+                      .dx = 0.5,
+                      .w = 5,
+                      .bx = -10,
+                      .by = -10,
+                      .z = 0.5,
+                      .grooves = {-0.3921569, -0.3686275, -0.3490196, -0.3372549, 0.3921569, 0.001,
+                                  -0.3, -0.9}}},
+        // The same in reflection, polarized along Y, carried one wavelength: grooves 2.5e-4 waves
+        // deep, 0.3566098 kept for 0.3570056.
+        InProcessRow{"ReflectionGratingOfShallowSlopedGrooves",
+                     {.option = SceneOption::kGratR,
+                      .nx = 96,
+                      .ny = 96,
+                      .dx = 0.5,
+                      .w = 5,
+                      .bx = -10,
+                      .by = -10,
+                      .polarization = 's',
+                      .z = 1,
+                      .grooves = {-0.4901961, -0.4852941, -0.4117647, -0.372549, 0.4901961, 0.00025,
+                                  -0.5, -1}}},
+        // GRAT T at 22 degrees, distance 0, of a beam w 10 px the upper edge cuts half a radius
+        // from its centre on 126 x 110 points of half a wavelength, polarized along Y (the
+        // far-side property drew it): 1.99e-4 of the power on the far side, where the glass
+        // cone's edge was allowed 1.82e-4 as for a cut along X; the exact sum leaves 1.82e-4 (8
+        // times as fine along Y) to 2.23e-4 (16 times), and the cut along Y is allowed 3.05e-4.
+        InProcessRow{"GratingBeamCutAlongYPolarizedAlongYAtTwentyTwoDegrees",
+                     {.option = SceneOption::kGrat,
+                      .nx = 126,
+                      .ny = 110,
+                      .dx = 0.5,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 5,
+                      .bx = -8.75,
+                      .by = 24.5,
+                      .polarization = 's',
+                      .theta = 22}},
         // GRAT T at 25 degrees, distance 6, of a beam w 14 px the left edge cuts half a radius
         // from its centre on 135 x 96 points of 0.4, p-polarized: 1.32e-4 on the far side with
         // each grazing wave's c^(-1/2) taken at its pixel, 9.8e-5 with its cell's mean, where the

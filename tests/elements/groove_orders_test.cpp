@@ -77,6 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         GrooveCase{"GrooveFillsThePeriod", {0.0, 0.3, 0.6, 1.0, 0.4, 0.5, 1}, 4},
         // A depth too small for the closed form of the zeroth order.
         GrooveCase{"TinyPhase", {0.1, 0.2, 0.5, 0.7, 1e-7, 0.9, 0.6}, 2},
+        // phi - w1 = phi - 2 w2 = 3e-5, then 3e-4: orders -1 and 2 a hair off their sidewalls'
+        // blaze, where the sidewall's closed form cancels its two terms (order -1 came out
+        // 0.003 - 0.110i for 0.023 - 0.110i).
+        GrooveCase{"SidewallPhaseNearlyCancels", {0.0, 0.2, 0.5, 0.6, 0.20003, 0.3, -0.1}, 3},
+        GrooveCase{"BothSidewallsNearTheirBlaze", {0.1, 0.3, 0.45, 0.55, 0.2003, 0.8, 0.4}, 3},
+        // A shallow groove between sloped sidewalls: the zeroth order's closed form cancels too.
+        GrooveCase{"ShallowSlopedGroove", {0.1, 0.2, 0.5, 0.7, 5e-4, 0.9, 0.2}, 2},
         GrooveCase{"OnlyZerothOrder", {0.1, 0.2, 0.5, 0.7, 0.3, 0.9, 0.6}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1102,6 +1102,27 @@ std::vector<SceneRow> Rows() {
         .theta = 16.95,
         .sx = -1.8,
         .sy = -34.2}},
+      // GRAT T at 28 degrees of a uniform disc of radius 9.6 on 107 x 96 points of 0.6, carried
+      // 0.30 wavelength, through rectangular grooves of period 0.33 (every order but the zeroth
+      // evanescent; Zeta 2.36, AL -0.6, AG -1), moved by (-12.6, -21) to 4 pixels from the lower
+      // edge (the run property drew it): the centroid moves by -20.2766 along X where the exact
+      // band-limited twin moves it by -20.2844, the powers within 4e-5 of each other.
+      {"DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdge",
+       {.option = O::kGrat,
+        .nx = 107,
+        .ny = 96,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -4.2795,
+        .by = 5.9736,
+        .theta = 28,
+        .z = 0.2978883,
+        .sx = -12.6,
+        .sy = -21,
+        .grooves = {0.1153846, 0.1153846, 0.1714286, 0.1714286, 0.3296703, 2.36, -0.6, -1}},
+       "",
+       kOpenGratingDiscTwinCarried},
       // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
       {"GratingDiscNearTheEdgeAtTwentyFourDegrees",

@@ -133,6 +133,16 @@ inline bool Bilinear(SceneOption o) { return o == SceneOption::kCsysR || o == Sc
 
 enum class BeamKind { kGaussian, kDisc, kCutGaussian };
 
+// GRAT's trapezoidal grooves as a user types them: corners (A, 0), (B, Zeta), (C, Zeta), (D, 0)
+// across the grooves, the period (vacuum wavelengths), the depth Zeta and the land's and the
+// groove bottom's amplitudes. The defaults are rectangular grooves of no depth passing all the
+// light: every order but the zeroth is empty.
+struct SceneGrooves {
+  double a = 0, b = 0, c = 10, d = 10, period = 20, zeta = 0, al = 1, ag = 1;
+
+  bool Plain() const { return zeta == 0 && al == 1 && ag == 1; }
+};
+
 struct GeneratedScene {
   SceneOption option = SceneOption::kCsysS;
   int nx = 128, ny = 128;
@@ -151,6 +161,7 @@ struct GeneratedScene {
   int nx0 = 128, ny0 = 128;  // RSCL's new mesh
   double lx0 = 500, ly0 = 500;
   double sx = 0, sy = 0;  // the move of the whole scene
+  SceneGrooves grooves;   // GRAT's
 
   double Lx() const { return nx * dx; }
   double Ly() const { return ny * dx; }
@@ -345,18 +356,24 @@ inline std::string SceneOptionBlocks(const GeneratedScene& s, double mx, double 
     }
     case SceneOption::kGrat:
     case SceneOption::kGratR: {
-      // Grooves of no depth whose land and groove both pass the light: all of it goes into the
-      // zeroth order, refracted into the glass. In reflection land and groove both reflect it
-      // whole: a perfect mirror, whose emergent frame turns about by Phi1 = 180 off normal
-      // incidence as MLYR R's.
+      // Grooves of no depth whose land and groove both pass the light (the plain grooves): all
+      // of it goes into the zeroth order, refracted into the glass. In reflection land and groove
+      // both reflect it whole: a perfect mirror, whose emergent frame turns about by Phi1 = 180
+      // off normal incidence as MLYR R's.
+      // Drawn grooves of another shape, depth and amplitudes split the light into orders
+      // (SceneGratingShare). The grooves run along X' (in the plane of incidence), across Y, so
+      // the scene's move along Y moves them along with it.
       const bool reflect = s.option == SceneOption::kGratR;
       const std::string emergent =
           reflect ? SceneNumber(180 - 2 * s.theta) + (s.theta != 0 ? " 180 0" : " 0 0")
                   : SceneNumber(s.theta - SceneRefracted(s.theta)) + " 0 0";
+      const SceneGrooves& g = s.grooves;
       KeyLines lines = {{"Reflection/Transmission", reflect ? "R" : "T"},
-                        {"Parameters: A,B,C", "0 0 10"},
-                        {"D,Period,Zeta", "10 20 0"},
-                        {"AL,AG", "1 1"},
+                        {"Parameters: A,B,C", SceneNumber(g.a + my) + " " + SceneNumber(g.b + my) +
+                                                  " " + SceneNumber(g.c + my)},
+                        {"D,Period,Zeta", SceneNumber(g.d + my) + " " + SceneNumber(g.period) +
+                                              " " + SceneNumber(g.zeta)},
+                        {"AL,AG", ScenePair(g.al, g.ag)},
                         {"Nsub,Ninc", SceneNumber(kSceneGlass) + " 1"},
                         {"Compress incident", "NONE"},
                         {"Entrance surface", "BARE"},
@@ -410,6 +427,117 @@ inline double SceneReflectance(std::complex<double> n, double a, char polarizati
   return std::norm((ci - n * ct) / (ci + n * ct));
 }
 
+// --- GRAT's orders
+// --------------------------------------------------------------------------------
+
+// The grating's medium of the orders (the glass for T, the medium of incidence, air, for R) and
+// F, the index ratio that scales an incident direction sine into it.
+inline double SceneOrderIndex(const GeneratedScene& s) {
+  return s.option == SceneOption::kGratR ? 1.0 : kSceneGlass;
+}
+inline double SceneOrderScale(const GeneratedScene& s) { return 1 / SceneOrderIndex(s); }
+
+// Order m's amplitude of the grooves: the Fourier coefficient over one period of the thin
+// grating's transmission (or reflection) f(y) = A(y) exp(-i 2 pi phi h(y)), h the depth as a
+// fraction of Zeta (0 on the land, 1 on the bottom, linear on the sidewalls), A = AL + (AG - AL) h
+// and phi = Zeta (T) or -2 Zeta (R, the light crosses the depth twice). Summed by Simpson's rule
+// piece by piece (4096 steps each, where the phase turns by at most 2 pi (phi + m) across a
+// piece: some 1e-8 of the coefficient), not in closed form.
+inline std::complex<double> SceneGrooveOrder(const GeneratedScene& s, int m) {
+  const SceneGrooves& g = s.grooves;
+  const double phi = s.option == SceneOption::kGratR ? -2 * g.zeta : g.zeta;
+  const double ya = g.a / g.period, yb = g.b / g.period, yc = g.c / g.period, yd = g.d / g.period;
+  // The depth over a piece [y0, y1] goes linearly from h0 to h1.
+  const auto piece = [&](double y0, double y1, double h0, double h1) {
+    constexpr int kSteps = 4096;
+    std::complex<double> sum = 0;
+    if (!(y1 > y0)) return sum;
+    const double step = (y1 - y0) / kSteps;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double y = y0 + i * step, h = h0 + (h1 - h0) * i / kSteps;
+      const double amplitude = g.al + (g.ag - g.al) * h;
+      const std::complex<double> f =
+          amplitude * std::exp(std::complex<double>(0, -kTwoPi * (phi * h + m * y)));
+      sum += f * (i == 0 || i == kSteps ? 1.0 : i % 2 == 1 ? 4.0 : 2.0);
+    }
+    return sum * step / 3.0;
+  };
+  return piece(ya, yb, 0, 1) + piece(yb, yc, 1, 1) + piece(yc, yd, 1, 0) + piece(yd, ya + 1, 0, 0);
+}
+
+// A Gaussian's spectrum holds 1.5e-8 of its power beyond six of its spreads 1/(2 pi w) (in the
+// incident direction sines), carried into the medium of the orders by F.
+inline double SceneSpectrumReach(const GeneratedScene& s) {
+  return SceneOrderScale(s) * 6 / (kTwoPi * s.w);
+}
+
+// What becomes of order m of a Gaussian (direction sines in the medium of the orders: along the
+// grooves alpha = F sin(THETA), across them v = m/(n P) for a beam without tilt): carried, when
+// its whole spectrum lies within the emergent mesh's band (0.5/(n dx) across the grooves) and
+// propagates; dropped, when it lies wholly beyond that band or is evanescent; or neither.
+enum class SceneOrderFate { kCarried, kDropped, kAstride };
+inline SceneOrderFate SceneOrderFateOf(const GeneratedScene& s, int m, double mostCarried = 1) {
+  const double n = SceneOrderIndex(s), reach = SceneSpectrumReach(s);
+  const double alpha = SceneOrderScale(s) * std::sin(Radians(s.theta));
+  const double v = std::abs(m / (n * s.grooves.period)), band = 0.5 / (n * s.dx);
+  const double along = std::sqrt(std::max(0.0, 1 - alpha * alpha));
+  if (m == 0 || (v + reach <= std::min(band, mostCarried) && v + reach < along)) {
+    return SceneOrderFate::kCarried;
+  }
+  if (v - reach >= band || v - reach >= along) return SceneOrderFate::kDropped;
+  return SceneOrderFate::kAstride;
+}
+
+// The orders that can propagate at all: |m| no more than 2 n P (v below 1 + the incident band).
+inline int SceneHighestOrder(const GeneratedScene& s) {
+  return static_cast<int>(std::ceil(2 * SceneOrderIndex(s) * s.grooves.period)) + 1;
+}
+
+// The share of a Gaussian's power on the emergent mesh through the grooves, in the scalar
+// thin-grating limit (each order takes |c_m|^2 of the power that arrives; the evanescent ones and
+// those beyond the emergent band are lost): the sum over the carried orders. The power the mesh
+// holds is that of the field's transverse components, X'' and Y'': a plane wave at the cosine c
+// to the emergent axis holds in them 1/c of the power it carries through the plane when its
+// field lies across its plane of travel, c when it lies in it (transversality), and so does the
+// incident beam's each wave. So at normal incidence, where the orders travel across the grooves
+// in the YZ plane, the order takes |c_m|^2 <g_m/g_0> of the incident power held, g the factor
+// for the wave polarized along X (1/c) or along Y (c), averaged over the beam's spread of
+// directions across the grooves. Off the normal only the zeroth order is drawn carried, along
+// the emergent axis. Nothing where an order lies astride the band's or the light cone's edge.
+inline std::optional<double> SceneGratingShare(const GeneratedScene& s) {
+  if (s.grooves.Plain()) return 1.0;
+  const double n = SceneOrderIndex(s), f = SceneOrderScale(s);
+  const double spread = 1 / (kTwoPi * s.w);
+  // The polarization's factor for a wave of direction sine t across the grooves.
+  const auto factor = [&](double t) {
+    const double c = std::sqrt(1 - t * t);
+    return s.polarization == 'p' ? 1 / c : c;
+  };
+  double share = 0;
+  const int highest = SceneHighestOrder(s);
+  for (int m = -highest; m <= highest; ++m) {
+    const SceneOrderFate fate = SceneOrderFateOf(s, m);
+    if (fate == SceneOrderFate::kAstride) return std::nullopt;
+    if (fate == SceneOrderFate::kDropped) continue;
+    if (m != 0 && s.theta != 0) return std::nullopt;
+    // <g_out(F u + v_m)/g_in(u)> over the spectrum's weight exp(-u^2/(2 spread^2)).
+    constexpr int kSteps = 200;
+    double held = 1;
+    if (s.theta == 0) {
+      double weights = 0, sum = 0;
+      for (int i = -kSteps; i <= kSteps; ++i) {
+        const double u = 6 * spread * i / kSteps,
+                     weight = std::exp(-18.0 * i * i / (kSteps * kSteps));
+        weights += weight;
+        sum += weight * factor(f * u + m / (n * s.grooves.period)) / factor(u);
+      }
+      held = sum / weights;
+    }
+    share += std::norm(SceneGrooveOrder(s, m)) * held;
+  }
+  return share;
+}
+
 // The share of the incident power the option passes, by its closed form, for a beam the element's
 // aperture holds whole; nothing where none is stated for the scene (the bilinear paths, whose
 // loss the resampling tables give).
@@ -457,6 +585,9 @@ inline std::optional<double> ScenePowerShare(const GeneratedScene& s) {
       return SceneReflectance(kSceneGlass, a, s.polarization);
     case SceneOption::kMirr:
       return SceneReflectance(kSceneMirrorIndex, a, s.polarization);
+    case SceneOption::kGrat:
+    case SceneOption::kGratR:
+      return SceneGratingShare(s);
     default:
       return 1.0;
   }
@@ -522,6 +653,100 @@ inline void LandWhole(GeneratedScene& s, double reach, double halfX, double half
   const double most = std::max(0.0, halfX / stretch - reach);
   s.bx = std::clamp(s.bx, -most, most);
   s.sx = std::clamp(s.sx, -most - s.bx, most - s.bx);
+}
+
+// Draws GRAT's grooves: the plain ones, or rectangular or trapezoidal grooves of a depth that is
+// no whole number of waves between a land and a bottom of different amplitudes (either may turn
+// the phase over), of a period whose orders are all evanescent, whose first orders propagate
+// beyond the emergent mesh's band, or whose first orders land on it (a Gaussian at normal
+// incidence without tilt: orders 1 to 3 on each side carried, the next ones beyond the band or
+// evanescent). A beam whose spectrum reaches the band's edge (a disc's, a cut one's) or a tilted
+// one takes grooves whose every order but the zeroth is evanescent for every direction the mesh
+// holds: 1/(n P) at least 1 + F 0.5/dx.
+inline void DrawSceneGrooves(GeneratedScene& s) {
+  enum { kPlain, kEvanescent, kBeyondTheBand, kOnTheMesh };
+  int kind = *rc::gen::inRange(0, 4);
+  if (kind == kPlain) return;
+  if (s.beam != BeamKind::kGaussian) kind = kEvanescent;
+  if (s.theta != 0 && kind == kOnTheMesh) kind = kBeyondTheBand;
+  if (kind != kEvanescent) s.tilt = 0;
+  SceneGrooves g;
+  g.zeta = *SceneRange(0.02, 2.98, 148);
+  if (std::abs(g.zeta - std::round(g.zeta)) < 0.01) g.zeta += 0.07;
+  g.al = *SceneRange(-1, 1, 40);
+  g.ag = *SceneRange(-1, 1, 40);
+  if (g.al == g.ag) g.ag = g.al > 0 ? g.al - 0.55 : g.al + 0.55;
+  // The shape as fractions of the period: a start, two sidewalls (none for rectangular grooves)
+  // and a bottom, within 0.9 of the period (D - A reaches the period by no rounding of the move).
+  const double start = *SceneRange(-1, 1, 40);
+  const bool sloped = *rc::gen::arbitrary<bool>();
+  double first = sloped ? *SceneRange(0, 0.3, 30) : 0.0;
+  double bottom = *SceneRange(0.05, 0.5, 45);
+  double second = sloped ? *SceneRange(0, 0.3, 30) : 0.0;
+  if (sloped && *rc::gen::arbitrary<bool>()) {
+    // A depth within 1e-3 waves of blazing order k on the first sidewall, where the phase across
+    // it (phi = Zeta, or -2 Zeta in reflection) cancels the order's: phi + m w1 = 0 for m = -k
+    // (T) or k (R); for k = 0 a shallow groove of 1e-4 to 1e-3 waves.
+    const int k = *rc::gen::inRange(0, 4);
+    const double blaze = (s.option == SceneOption::kGratR ? 0.5 : 1.0) * k * first;
+    const double off = *SceneRange(-1e-3, 1e-3, 80);
+    g.zeta = std::max(1e-4, blaze + (k == 0 ? std::abs(off) : off));
+  }
+  const double n = SceneOrderIndex(s), f = SceneOrderScale(s);
+  const double band = 0.5 / (n * s.dx);
+  const double along = std::sqrt(1 - std::pow(f * std::sin(Radians(s.theta)), 2));
+  const double reach = SceneSpectrumReach(s);
+  // 1/(n P), the first order's direction sine across the grooves.
+  double first1 = (1 + f * 0.5 / s.dx) * *SceneRange(1.02, 2, 49);
+  if (kind == kBeyondTheBand && band + reach < along - reach) {
+    first1 = *SceneRange(band + reach, along - reach, 50);
+  } else if (kind == kOnTheMesh) {
+    // Orders 1 to M within 0.6 (where the cosine's factor stays near its mean over the spread),
+    // M + 1 beyond the band or the light cone.
+    const int most = *rc::gen::inRange(1, 4);
+    const double high = (std::min(band, 0.6) - reach) / most;
+    const double low = (std::min(band, along) + reach) / (most + 1);
+    if (low < high) first1 = *SceneRange(low, high, 50);
+  }
+  g.period = 1 / (n * first1);
+  s.grooves = g;
+  const auto shape = [&] {
+    s.grooves.a = start * s.grooves.period;
+    s.grooves.b = s.grooves.a + first * s.grooves.period;
+    s.grooves.c = s.grooves.b + bottom * s.grooves.period;
+    s.grooves.d = s.grooves.c + second * s.grooves.period;
+  };
+  shape();
+  // A zeroth order of almost nothing would leave the power's check no digits to judge: the
+  // bottom then narrows to a tenth of the period between vertical sidewalls and the land passes
+  // all, which keeps at least 0.8 of the amplitude in it.
+  if (std::norm(SceneGrooveOrder(s, 0)) < 0.05) {
+    first = second = 0;
+    bottom = 0.1;
+    s.grooves.al = 1;
+    shape();
+  }
+  // Orders astride the band's edge (a rounding of the range above) take the evanescent period.
+  for (int m = -SceneHighestOrder(s); m <= SceneHighestOrder(s); ++m) {
+    if (SceneOrderFateOf(s, m, 0.6) != SceneOrderFate::kAstride) continue;
+    s.grooves.period = 1 / (n * 1.5 * (1 + f * 0.5 / s.dx));
+    shape();
+    break;
+  }
+}
+
+// The farthest an order carried onto the emergent mesh walks across it over the distance, per
+// unit of distance (the tangent of its direction), for the plain grooves and the others.
+inline double SceneOrderWalk(const GeneratedScene& s) {
+  double most = 0;
+  if (s.grooves.Plain()) return 0;
+  const double n = SceneOrderIndex(s);
+  for (int m = 1; m <= SceneHighestOrder(s); ++m) {
+    if (SceneOrderFateOf(s, m) != SceneOrderFate::kCarried) continue;
+    const double v = m / (n * s.grooves.period) + SceneSpectrumReach(s);
+    most = std::max(most, v / std::sqrt(std::max(1e-6, 1 - v * v)));
+  }
+  return most;
 }
 
 // Under exploration, LUMAVERT_SCENE_FOCUS_HELD=1 keeps a lens's focus well within its focal mesh,
@@ -703,6 +928,17 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
         // the footprint's different distances to the oblique emergent plane: at normal
         // incidence only.
         if (s.theta != 0) s.tilt = 0;
+        if (option == SceneOption::kGrat || option == SceneOption::kGratR) {
+          DrawSceneGrooves(s);
+          // The orders other than the zeroth walk across the emergent mesh (along Y, in wavelengths
+          // of its medium) over the distance: no farther than keeps them on it, the scene's and
+          // the twin's. Off the normal, they land on the mesh only beyond its band.
+          if (const double walk = SceneOrderWalk(s); walk > 0) {
+            const double room =
+                0.98 * halfY - reach - std::max(std::abs(s.by), std::abs(s.by + s.sy));
+            s.z = std::min(s.z, std::max(0.0, SceneOrderIndex(s) * room / walk));
+          }
+        }
         break;
       case SceneOption::kDisk:
         s.ra = s.Ra() + std::hypot(s.ex - s.bx, s.ey - s.by) + 4 * s.dx;
@@ -735,10 +971,24 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
 
 // The faults the properties found that another change mends; their rows wait for it and the
 // generators leave their scenes out (tests/support/open_rows.h), unless LUMAVERT_OPEN_ROWS=1.
-// None is open now.
+
+// A disc through GRAT T off the normal, carried a fraction of a wavelength, through grooves of a
+// period under a wavelength (whose PERYD sets the carrying's Smax and guide apart from the plain
+// grooves'), moved near the emergent mesh's edge: the twin's centroid lands 0.0078 pixel off the
+// exact band-limited twin where its power agrees within 4e-5 (the row
+// DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdge). The plain grooves' run lies 0.0092
+// off, excused there by its power 1.6e-4 off. Whether the carrying or the reference's edge is at
+// fault is not settled.
+inline constexpr const char* kOpenGratingDiscTwinCarried =
+    "GRAT T of a disc off the normal carried a fraction of a wavelength through fine grooves: the "
+    "twin's centroid 0.0078 pixel off the exact band-limited twin";
 
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
+  if (s.option == SceneOption::kGrat && s.beam == BeamKind::kDisc && s.theta != 0 && s.z != 0 &&
+      !s.grooves.Plain()) {
+    return kOpenGratingDiscTwinCarried;
+  }
   // CSYS T, MLYR T and GRAT T of a beam cut by the mesh's upper or lower edge, moved along X, are
   // drawn: the exact band-limited reference judges their twins (ExactTwinHolds).
   // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
@@ -746,7 +996,6 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   // GratingCutBeamAlongXAtThreeDegrees), and the far side allows for the tail of the glass cone's
   // edge (GlassConeEdgeTail), the shelf of the waves grazing the mesh (GrazingWaveShelf) and, on a
   // mesh of half a wavelength, the carried light of the emergent band's edge (LitBandEdgeTail).
-  static_cast<void>(s);
   return "";
 }
 
@@ -1204,6 +1453,16 @@ inline double MirrorSpectrumEndTail(const GeneratedScene& s) {
 // Polarized across the plane of incidence the tail is a hundred times weaker (MLYR T, dx 0.4, 30
 // degrees: 9e-4): that plane wave's field at grazing incidence has no part along its direction
 // to grow without bound. The bound 0.3 holds every one.
+// Cut by the upper or lower edge, the cut's grazing waves travel along Y, across the plane of
+// incidence, and polarized along Y their field has a part along their direction; the cone's edge
+// they meet is the glass's at the incidence, and the tail grows with it. By the exact sum over
+// the emergent directions (EmergentGridIntensity, 8 times as fine along Y) of beams w 10 px cut
+// half and one radius from their centre by the upper edge of 126 x 110 points of 0.5 and 0.4,
+// over exp(-2 c^2) (w/dx)^3: GRAT T 0.116 at 1 degree, 0.150 at 10, 0.314 at 22, 0.58 at 30,
+// 0.897 at 40 (MLYR T no more than 0.53; polarized along X no more than 0.068; w 16 px on 96
+// points up to 0.21); 16 times as fine, GRAT T at 22 degrees on 0.5 gives 0.37 (0.45 over the
+// incident directions). The engine stays within 10 % of the sums at 8 (0.328 at 22 degrees,
+// 0.885 at 40). The bound 0.15 + 2.4 sin^2(THETA) holds every one, by 1.27 or more at 8.
 inline double GlassConeEdgeTail(const GeneratedScene& s) {
   if (s.option != SceneOption::kMlyrT && s.option != SceneOption::kGrat) return 0;
   if (!(0.5 / s.dx > 0.98)) return 0;
@@ -1211,7 +1470,10 @@ inline double GlassConeEdgeTail(const GeneratedScene& s) {
   const double cut =
       (0.5 * (alongY ? s.Ly() : s.Lx()) - s.dx - std::abs(alongY ? s.by : s.bx)) / s.w;
   const double pixels = s.w / s.dx;
-  return 0.3 * std::exp(-2 * cut * cut) / (pixels * pixels * pixels);
+  const double incidence = std::sin(Radians(s.theta));
+  const double factor =
+      alongY && s.polarization == 's' ? std::max(0.3, 0.15 + 2.4 * incidence * incidence) : 0.3;
+  return factor * std::exp(-2 * cut * cut) / (pixels * pixels * pixels);
 }
 
 // The share of a cut beam's power that the waves of the cut grazing the mesh lay on the far side
