@@ -243,7 +243,7 @@ struct EditedDocument {
     const std::vector<bool> flags = KeyLineFlags(Lines());
     for (size_t i = 0; i < flags.size(); ++i) {
       if (!flags[i]) continue;
-      std::istringstream value(Lines()[i].substr(25));
+      std::istringstream value(testing::LaidOutLine(Lines()[i]).substr(25));
       keys.emplace_back();
       value >> keys.back();
     }
@@ -254,7 +254,7 @@ struct EditedDocument {
     std::vector<bool> flags(lines.size(), false);
     bool afterValue = false;
     for (size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
+      const std::string line = testing::LaidOutLine(lines[i]);
       if (lumavert::OnlySpaces(line) || line[0] == '!') continue;
       flags[i] = testing::IsValueLine(line) && !afterValue && testing::IsOptionKeyLine(line);
       afterValue = testing::IsValueLine(line);
@@ -835,7 +835,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReplayCase{"WordBelowTheLastLineOfLinesAKeyLinePastedAboveTakesAgain",
                    "Reference_ASTGastigmaticlens_1",
                    {{6, "note0x"}},
-                   "ReturnAndType(347, words) CutLines(112, 1) PasteLines(408) PasteLines(0)"}),
+                   "ReturnAndType(347, words) CutLines(112, 1) PasteLines(408) PasteLines(0)"},
+        // The second polarization example: a value typed on BEAM's sub-key line, words typed
+        // below BEAM's key line, which is cut, pasted back below the empty line the cut left and
+        // then broken by a Delete of its first blank (its colon a column off: still BEAM's key
+        // line to the key search), and the key line pasted once more above: the new block's
+        // values come in below the new key line, and the words stay below the broken one.
+        ReplayCase{"WordsBelowAKeyLineOneColumnOffWhenANewBlockIsPastedAbove",
+                   "Reference_Polarization_2",
+                   {},
+                   "TypeValue(0, x) ReturnAndType(137, words) CutLines(131, 1) PasteLines(174) "
+                   "ReturnAndType(167, words) DeleteCharacter(177, 0) PasteLines(120)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
