@@ -500,6 +500,11 @@ struct PasteLines : EditStep {
   void show(std::ostream& os) const override { os << "PasteLines(" << fraction << ")"; }
 };
 
+// Whether `line` reads as a key line to the anchors, its colon a column off too.
+bool ReadsAsKeyLine(const std::string& line) {
+  return testing::IsOptionKeyLine(testing::LaidOutLine(line));
+}
+
 struct DeleteCharacter : EditStep {
   int fraction = *rc::gen::inRange(0, 1001);
   int column = *rc::gen::inRange(0, 76);
@@ -510,8 +515,7 @@ struct DeleteCharacter : EditStep {
     sut.LoosenUpToNextValueLine(line + 2);
     sut.Click({line, column});
     sut.keyLineDeletedIn =
-        line < sut.Size() && testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(line)]) ? line
-                                                                                              : -1;
+        line < sut.Size() && ReadsAsKeyLine(sut.Lines()[static_cast<size_t>(line)]) ? line : -1;
     sut.view.Editor().KeyDown(ScriptKey::kDelete);
   }
   // The places are compared with those before the Delete: a value line it breaks reads as no
@@ -523,12 +527,13 @@ struct DeleteCharacter : EditStep {
     const auto anchors = sut.Anchors();
     Edit(sut);
     sut.Leave();
-    // A key line the Delete left broken (not laid out again) no longer counts above the lines
-    // below it, none of which moved; a QUIT line broken so comes back at the end with the same
-    // key, so that the keys compared are the same: those places are not checked at this step.
+    // A key line the Delete left broken (not laid out again, and more than its colon a column
+    // off) no longer counts above the lines below it, none of which moved; a QUIT line broken so
+    // comes back at the end with the same key, so that the keys compared are the same: those
+    // places are not checked at this step.
     const int broken = std::exchange(sut.keyLineDeletedIn, -1);
     if (broken >= 0 && broken < sut.Size() &&
-        !testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(broken)])) {
+        !ReadsAsKeyLine(sut.Lines()[static_cast<size_t>(broken)])) {
       sut.LoosenBelow(broken + 1);
     }
     sut.CheckTokens(anchors);
