@@ -123,10 +123,12 @@ struct EditedDocument {
     Loosen(last + 1);
   }
   // The remarks and typed lines from line `from` down to the next other line lose the line they
-  // followed: their place is not checked at this step.
+  // followed: their place is not checked at this step. A blank line (one a cut left) is passed
+  // over, as the anchors pass over it: a remark below it follows the line above it.
   void Loosen(int from) {
     for (int i = std::max(from, 0); i < Size(); ++i) {
       const std::string& line = Lines()[static_cast<size_t>(i)];
+      if (lumavert::OnlySpaces(line)) continue;
       const bool typedLine = !line.empty() && line[0] != '!' && IsPassedOverLine(line);
       if (line.empty() || (line[0] != '!' && !typedLine)) break;
       for (const auto& [token, count] : expected) {
@@ -850,7 +852,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "Reference_Polarization_2",
                    {},
                    "TypeValue(0, x) ReturnAndType(137, words) CutLines(131, 1) PasteLines(174) "
-                   "ReturnAndType(167, words) DeleteCharacter(177, 0) PasteLines(120)"}),
+                   "ReturnAndType(167, words) DeleteCharacter(177, 0) PasteLines(120)"},
+        // The same example: four of BEAM's value lines cut, then its key line, which is pasted
+        // twice further down (two new BEAM blocks), a word typed below the blank line the first
+        // cut left, and the key line pasted once more above that blank line: the new block
+        // writes its values below its key line, above the word, which lost the line it followed
+        // as a word right below a pasted line does (the blank line between passed over).
+        ReplayCase{"WordBelowABlankLineBelowAPastedKeyLine",
+                   "Reference_Polarization_2",
+                   {},
+                   "TypeValue(0, x) ReturnAndType(137, words) CutLines(305, 4) CutLines(150, 1) "
+                   "PasteLines(450) PasteLines(381) ReturnAndType(213, words) "
+                   "DeleteCharacter(177, 0) PasteLines(206)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
