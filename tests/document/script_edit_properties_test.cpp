@@ -25,6 +25,7 @@
 #include "frontend/document/core/key_registry.h"
 #include "frontend/document/core/script_layout.h"
 #include "frontend/document/core/script_view_model.h"
+#include "tests/support/open_rows.h"
 #include "tests/support/property.h"
 #include "tests/support/remark_documents.h"
 #include "tests/support/script_fixture.h"
@@ -640,6 +641,7 @@ struct ReplayCase {
   const char* base;
   std::vector<std::pair<int, const char*>> remarks;
   const char* commands;
+  const char* open = "";  // the open fault the row still shows; "" for none
 };
 
 void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.name; }
@@ -751,6 +753,7 @@ std::vector<std::shared_ptr<const EditCommand>> ReplayedCommands(const std::stri
 class ScriptEditReplay : public ::testing::TestWithParam<ReplayCase> {};
 
 TEST_P(ScriptEditReplay, EveryRemarkAndTypedLineKeepsItsPlace) {
+  if (testing::RowWaits(GetParam().open)) GTEST_SKIP() << "still shows " << GetParam().open;
   const RemarkDocument generated = ReplayedDocument(GetParam());
   ASSERT_FALSE(generated.text.empty()) << "no base " << GetParam().base;
   // One case, as the property runs it, so that its checks and its log serve as they stand.
@@ -863,7 +866,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "TypeValue(0, x) ReturnAndType(137, words) CutLines(305, 4) CutLines(150, 1) "
                    "PasteLines(450) PasteLines(381) ReturnAndType(213, words) "
-                   "DeleteCharacter(177, 0) PasteLines(206)"}),
+                   "DeleteCharacter(177, 0) PasteLines(206)"},
+        // PSIG's example: a value typed in the second detector's block, the first blank of its
+        // sub-key line deleted (the colon a column left), a remark inserted below that line and
+        // a value line of the block cut: the block's rewrite lays the sub-key line out again and
+        // the remark stays below it, but the anchors read the broken line as no line at all.
+        ReplayCase{"RemarkBelowASubKeyLineOneColumnOffLaidOutAgain",
+                   "Reference_PSIGprocesssignals_1",
+                   {{35, "note0x"}},
+                   "TypeValue(44, x) DeleteCharacter(563, 0) InsertRemark(575) CutLines(625, 1)",
+                   "the anchors read a value line whose colon a Delete moved a column left as no "
+                   "line, so a remark below it reads as moved once a rewrite lays the line out "
+                   "again (a prompt letter deleted leaves no prompt to read it by)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
