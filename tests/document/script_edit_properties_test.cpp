@@ -877,7 +877,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "TypeValue(44, x) DeleteCharacter(563, 0) InsertRemark(575) CutLines(625, 1)",
                    "the anchors read a value line whose colon a Delete moved a column left as no "
                    "line, so a remark below it reads as moved once a rewrite lays the line out "
-                   "again (a prompt letter deleted leaves no prompt to read it by)"}),
+                   "again (a prompt letter deleted leaves no prompt to read it by)"},
+        // The demo: a word typed below BEAM's last value line (a remark), the lens block cut,
+        // PLOT's last lines with the trailer cut, pasted below the header's separator and cut
+        // again, so that no QUIT line is left, then another view's change: the word is gone.
+        ReplayCase{
+            "WordBelowBeamLostAtAnotherViewsChangeWithTheTrailerCut",
+            "FrontEndDemo",
+            {},
+            "ReturnAndType(308, words) CutLines(350, 11) CutLines(759, 6) PasteLines(0) "
+            "CutLines(723, 9) CutLines(0, 6) OtherViewChange",
+            "a remark below BEAM's last line is dropped at another view's change once PLOT's "
+            "tail and the trailer are cut"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
