@@ -25,6 +25,7 @@
 #include "frontend/document/core/key_registry.h"
 #include "frontend/document/core/script_layout.h"
 #include "frontend/document/core/script_view_model.h"
+#include "tests/support/open_rows.h"
 #include "tests/support/property.h"
 #include "tests/support/remark_documents.h"
 #include "tests/support/script_fixture.h"
@@ -123,10 +124,12 @@ struct EditedDocument {
     Loosen(last + 1);
   }
   // The remarks and typed lines from line `from` down to the next other line lose the line they
-  // followed: their place is not checked at this step.
+  // followed: their place is not checked at this step. A blank line (one a cut left) is passed
+  // over, as the anchors pass over it: a remark below it follows the line above it.
   void Loosen(int from) {
     for (int i = std::max(from, 0); i < Size(); ++i) {
       const std::string& line = Lines()[static_cast<size_t>(i)];
+      if (lumavert::OnlySpaces(line)) continue;
       const bool typedLine = !line.empty() && line[0] != '!' && IsPassedOverLine(line);
       if (line.empty() || (line[0] != '!' && !typedLine)) break;
       for (const auto& [token, count] : expected) {
@@ -243,7 +246,7 @@ struct EditedDocument {
     const std::vector<bool> flags = KeyLineFlags(Lines());
     for (size_t i = 0; i < flags.size(); ++i) {
       if (!flags[i]) continue;
-      std::istringstream value(Lines()[i].substr(25));
+      std::istringstream value(testing::LaidOutLine(Lines()[i]).substr(25));
       keys.emplace_back();
       value >> keys.back();
     }
@@ -254,7 +257,7 @@ struct EditedDocument {
     std::vector<bool> flags(lines.size(), false);
     bool afterValue = false;
     for (size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
+      const std::string line = testing::LaidOutLine(lines[i]);
       if (lumavert::OnlySpaces(line) || line[0] == '!') continue;
       flags[i] = testing::IsValueLine(line) && !afterValue && testing::IsOptionKeyLine(line);
       afterValue = testing::IsValueLine(line);
@@ -502,6 +505,11 @@ struct PasteLines : EditStep {
   void show(std::ostream& os) const override { os << "PasteLines(" << fraction << ")"; }
 };
 
+// Whether `line` reads as a key line to the anchors, its colon a column off too.
+bool ReadsAsKeyLine(const std::string& line) {
+  return testing::IsOptionKeyLine(testing::LaidOutLine(line));
+}
+
 struct DeleteCharacter : EditStep {
   int fraction = *rc::gen::inRange(0, 1001);
   int column = *rc::gen::inRange(0, 76);
@@ -512,8 +520,7 @@ struct DeleteCharacter : EditStep {
     sut.LoosenUpToNextValueLine(line + 2);
     sut.Click({line, column});
     sut.keyLineDeletedIn =
-        line < sut.Size() && testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(line)]) ? line
-                                                                                              : -1;
+        line < sut.Size() && ReadsAsKeyLine(sut.Lines()[static_cast<size_t>(line)]) ? line : -1;
     sut.view.Editor().KeyDown(ScriptKey::kDelete);
   }
   // The places are compared with those before the Delete: a value line it breaks reads as no
@@ -525,12 +532,13 @@ struct DeleteCharacter : EditStep {
     const auto anchors = sut.Anchors();
     Edit(sut);
     sut.Leave();
-    // A key line the Delete left broken (not laid out again) no longer counts above the lines
-    // below it, none of which moved; a QUIT line broken so comes back at the end with the same
-    // key, so that the keys compared are the same: those places are not checked at this step.
+    // A key line the Delete left broken (not laid out again, and more than its colon a column
+    // off) no longer counts above the lines below it, none of which moved; a QUIT line broken so
+    // comes back at the end with the same key, so that the keys compared are the same: those
+    // places are not checked at this step.
     const int broken = std::exchange(sut.keyLineDeletedIn, -1);
     if (broken >= 0 && broken < sut.Size() &&
-        !testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(broken)])) {
+        !ReadsAsKeyLine(sut.Lines()[static_cast<size_t>(broken)])) {
       sut.LoosenBelow(broken + 1);
     }
     sut.CheckTokens(anchors);
@@ -635,6 +643,7 @@ struct ReplayCase {
   const char* base;
   std::vector<std::pair<int, const char*>> remarks;
   const char* commands;
+  const char* open = "";  // the open fault the row still shows; "" for none
 };
 
 void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.name; }
@@ -746,6 +755,7 @@ std::vector<std::shared_ptr<const EditCommand>> ReplayedCommands(const std::stri
 class ScriptEditReplay : public ::testing::TestWithParam<ReplayCase> {};
 
 TEST_P(ScriptEditReplay, EveryRemarkAndTypedLineKeepsItsPlace) {
+  if (testing::RowWaits(GetParam().open)) GTEST_SKIP() << "still shows " << GetParam().open;
   const RemarkDocument generated = ReplayedDocument(GetParam());
   ASSERT_FALSE(generated.text.empty()) << "no base " << GetParam().base;
   // One case, as the property runs it, so that its checks and its log serve as they stand.
@@ -837,7 +847,50 @@ INSTANTIATE_TEST_SUITE_P(
         ReplayCase{"WordBelowTheLastLineOfLinesAKeyLinePastedAboveTakesAgain",
                    "Reference_ASTGastigmaticlens_1",
                    {{6, "note0x"}},
-                   "ReturnAndType(347, words) CutLines(112, 1) PasteLines(408) PasteLines(0)"}),
+                   "ReturnAndType(347, words) CutLines(112, 1) PasteLines(408) PasteLines(0)"},
+        // The second polarization example: a value typed on BEAM's sub-key line, words typed
+        // below BEAM's key line, which is cut, pasted back below the empty line the cut left and
+        // then broken by a Delete of its first blank (its colon a column off: still BEAM's key
+        // line to the key search), and the key line pasted once more above: the new block's
+        // values come in below the new key line, and the words stay below the broken one.
+        ReplayCase{"WordsBelowAKeyLineOneColumnOffWhenANewBlockIsPastedAbove",
+                   "Reference_Polarization_2",
+                   {},
+                   "TypeValue(0, x) ReturnAndType(137, words) CutLines(131, 1) PasteLines(174) "
+                   "ReturnAndType(167, words) DeleteCharacter(177, 0) PasteLines(120)"},
+        // The same example: four of BEAM's value lines cut, then its key line, which is pasted
+        // twice further down (two new BEAM blocks), a word typed below the blank line the first
+        // cut left, and the key line pasted once more above that blank line: the new block
+        // writes its values below its key line, above the word, which lost the line it followed
+        // as a word right below a pasted line does (the blank line between passed over).
+        ReplayCase{"WordBelowABlankLineBelowAPastedKeyLine",
+                   "Reference_Polarization_2",
+                   {},
+                   "TypeValue(0, x) ReturnAndType(137, words) CutLines(305, 4) CutLines(150, 1) "
+                   "PasteLines(450) PasteLines(381) ReturnAndType(213, words) "
+                   "DeleteCharacter(177, 0) PasteLines(206)"},
+        // PSIG's example: a value typed in the second detector's block, the first blank of its
+        // sub-key line deleted (the colon a column left), a remark inserted below that line and
+        // a value line of the block cut: the block's rewrite lays the sub-key line out again and
+        // the remark stays below it, but the anchors read the broken line as no line at all.
+        ReplayCase{"RemarkBelowASubKeyLineOneColumnOffLaidOutAgain",
+                   "Reference_PSIGprocesssignals_1",
+                   {{35, "note0x"}},
+                   "TypeValue(44, x) DeleteCharacter(563, 0) InsertRemark(575) CutLines(625, 1)",
+                   "the anchors read a value line whose colon a Delete moved a column left as no "
+                   "line, so a remark below it reads as moved once a rewrite lays the line out "
+                   "again (a prompt letter deleted leaves no prompt to read it by)"},
+        // The demo: a word typed below BEAM's last value line (a remark), the lens block cut,
+        // PLOT's last lines with the trailer cut, pasted below the header's separator and cut
+        // again, so that no QUIT line is left, then another view's change: the word is gone.
+        ReplayCase{
+            "WordBelowBeamLostAtAnotherViewsChangeWithTheTrailerCut",
+            "FrontEndDemo",
+            {},
+            "ReturnAndType(308, words) CutLines(350, 11) CutLines(759, 6) PasteLines(0) "
+            "CutLines(723, 9) CutLines(0, 6) OtherViewChange",
+            "a remark below BEAM's last line is dropped at another view's change once PLOT's "
+            "tail and the trailer are cut"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

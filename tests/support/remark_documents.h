@@ -71,6 +71,20 @@ inline bool IsOptionKeyLine(const std::string& line) {
   return std::find(kOptions.begin(), kOptions.end(), word) != kOptions.end();
 }
 
+// `line`, or the key line it is with its ':' one column off (a blank deleted in front of it, or
+// typed there): the front end's key search finds the key from column 26 on, so that line still
+// opens its block; laid out in its columns again.
+inline std::string LaidOutLine(const std::string& line) {
+  if (line.empty() || line[0] == '!' || line[0] == '$' || IsValueLine(line)) return line;
+  std::string moved = line;
+  if (line.size() > 24 && line[23] == ':' && line[24] == ' ') {
+    moved.insert(moved.begin(), ' ');
+  } else if (line.size() > 25 && line[25] == ':' && line[0] == ' ') {
+    moved.erase(moved.begin());
+  }
+  return IsOptionKeyLine(moved) ? moved : line;
+}
+
 // Where line `at` stands: the key lines above it, the prompt of the nearest value line above it
 // (empty right below a key line), and the $-lines and remarks headings between that line and it.
 struct Anchor {
@@ -89,7 +103,7 @@ inline Anchor AnchorOf(const std::vector<std::string>& lines, int at) {
   Anchor anchor;
   bool afterValue = false;  // the nearest line above that is no remark is a value line
   for (int i = 0; i < at && i < static_cast<int>(lines.size()); ++i) {
-    const std::string& line = lines[static_cast<size_t>(i)];
+    const std::string line = LaidOutLine(lines[static_cast<size_t>(i)]);
     if (lumavert::OnlySpaces(line)) continue;
     if (line[0] == '!') {
       if (line.rfind("!Remarks", 0) == 0) ++anchor.headings;
