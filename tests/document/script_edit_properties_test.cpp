@@ -904,16 +904,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "ReturnAndType(308, words) CutLines(350, 11) CutLines(759, 6) PasteLines(0) "
                    "CutLines(723, 9) CutLines(0, 6) OtherViewChange"},
-        // The multilayer stack with two remarks: lines cut and pasted back twice, a word typed
-        // below a value line, a word typed on a $-line, then another view's change: the rebuilt
-        // view shows each line once, where it stood.
+        // The multilayer stack with two remarks: a split detector's block pasted where the
+        // quadrant detector's stood (its object still writes a quadrant's lines), a word typed
+        // below its ID numbers, right above the stack's key line, and the $-line above the
+        // detector typed over: the detector's block, read again, shows the last line it writes
+        // as a split detector, so the word stays the stack's head and not the detector's too;
+        // another view's change shows it once.
         ReplayCase{"TokenShownTwiceBelowTheDetectorNumbersAtAnotherViewsChange",
                    "Reference_MLYRmultilayerstack_2",
                    {{46, "note0x"}, {47, "note1x"}},
                    "CutLines(755, 4) CutLines(649, 8) PasteLines(0) PasteLines(437) "
-                   "ReturnAndType(493, words) TypeOnDollarLine(17, 0) OtherViewChange",
-                   "a token below the detector numbers is shown twice after another view's "
-                   "change"}),
+                   "ReturnAndType(493, words) TypeOnDollarLine(17, 0) OtherViewChange"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -1493,10 +1493,17 @@ int CScriptSync::EndBehindFollowers(const CScriptText& text, CMesh& object, int 
   // The next block's head (its blank line, remarks heading or $-line) or its key line closes
   // them.
   if (after == end || after >= text.GetSize()) return end;
+  // The lines the reading writes: the block's values may choose other value lines than the
+  // object writes now (a mode typed over, a block of the same key in another mode pasted in
+  // its place), whose last line the block then shows.
+  CModel3D read = *object.model;
+  CModel3D* reading = read.SetLumavertPars(text, start, end, nullptr, LineMatch::kByPrompt) >= 0
+                          ? &read
+                          : object.model.get();
   CScriptText own;
-  own.Lines() = WriteBlockOf(object, true);
-  const std::vector<int> ownLines = object.model->ParameterLinesOf(own, 0, own.GetSize());
-  const std::vector<int> shown = object.model->ParameterLinesOf(text, start, end);
+  reading->WriteOwnGroups(kLambda, own.Lines(), 0, "", object.objectName);
+  const std::vector<int> ownLines = reading->ParameterLinesOf(own, 0, own.GetSize());
+  const std::vector<int> shown = reading->ParameterLinesOf(text, start, end);
   if (ownLines.empty() || shown.empty()) return end;
   const std::string last = PromptOf(own.GetLine(ownLines.back()));
   const auto lastShown = std::find_if(
