@@ -896,15 +896,25 @@ INSTANTIATE_TEST_SUITE_P(
                    kValueLineOneColumnOffReadAsNoLine},
         // The demo: a word typed below BEAM's last value line (a remark), the lens block cut,
         // PLOT's last lines with the trailer cut, pasted below the header's separator and cut
-        // again, so that no QUIT line is left, then another view's change: the word is gone.
-        ReplayCase{
-            "WordBelowBeamLostAtAnotherViewsChangeWithTheTrailerCut",
-            "FrontEndDemo",
-            {},
-            "ReturnAndType(308, words) CutLines(350, 11) CutLines(759, 6) PasteLines(0) "
-            "CutLines(723, 9) CutLines(0, 6) OtherViewChange",
-            "a remark below BEAM's last line is dropped at another view's change once PLOT's "
-            "tail and the trailer are cut"}),
+        // again, so that no QUIT line is left, then another view's change: the trailer comes
+        // back below the closing line left, and PLOT's block, the trailer's until then, gets
+        // its object again, with the word in its head.
+        ReplayCase{"WordBelowBeamLostAtAnotherViewsChangeWithTheTrailerCut",
+                   "FrontEndDemo",
+                   {},
+                   "ReturnAndType(308, words) CutLines(350, 11) CutLines(759, 6) PasteLines(0) "
+                   "CutLines(723, 9) CutLines(0, 6) OtherViewChange"},
+        // The multilayer stack with two remarks: a split detector's block pasted where the
+        // quadrant detector's stood (its object still writes a quadrant's lines), a word typed
+        // below its ID numbers, right above the stack's key line, and the $-line above the
+        // detector typed over: the detector's block, read again, shows the last line it writes
+        // as a split detector, so the word stays the stack's head and not the detector's too;
+        // another view's change shows it once.
+        ReplayCase{"TokenShownTwiceBelowTheDetectorNumbersAtAnotherViewsChange",
+                   "Reference_MLYRmultilayerstack_2",
+                   {{46, "note0x"}, {47, "note1x"}},
+                   "CutLines(755, 4) CutLines(649, 8) PasteLines(0) PasteLines(437) "
+                   "ReturnAndType(493, words) TypeOnDollarLine(17, 0) OtherViewChange"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -228,6 +228,7 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
   if (objectsChanged_) pairing_ = {};
   if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
   objectsChanged_ = false;
+  if (std::exchange(lastBlockOpened_, false)) MatchObjectsToBlocks(text);
   // The header now reaches over lines that were an object's block (its key line broken, so that
   // nothing reads it as one): the header keeps them as they stand, and the object goes, as Save
   // would remove it. Kept both ways, a rebuild of the text would show those lines twice.
@@ -726,6 +727,10 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
       AppendTrailer(text);
       key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_);
       if (!key_.empty() && key_[0] == '!') return false;
+      // The line left stood below that block's last value line (a closing line, a remark): it
+      // now stands in the trailer's head, which takes it (below), and the block above, no
+      // longer the trailer's, is given its object once this run is done.
+      if (key_ == "QUIT") lastBlockOpened_ = true;
     }
   }
   // A key line whose key names no model still bounds its block: the block keeps its text and
@@ -1488,10 +1493,17 @@ int CScriptSync::EndBehindFollowers(const CScriptText& text, CMesh& object, int 
   // The next block's head (its blank line, remarks heading or $-line) or its key line closes
   // them.
   if (after == end || after >= text.GetSize()) return end;
+  // The lines the reading writes: the block's values may choose other value lines than the
+  // object writes now (a mode typed over, a block of the same key in another mode pasted in
+  // its place), whose last line the block then shows.
+  CModel3D read = *object.model;
+  CModel3D* reading = read.SetLumavertPars(text, start, end, nullptr, LineMatch::kByPrompt) >= 0
+                          ? &read
+                          : object.model.get();
   CScriptText own;
-  own.Lines() = WriteBlockOf(object, true);
-  const std::vector<int> ownLines = object.model->ParameterLinesOf(own, 0, own.GetSize());
-  const std::vector<int> shown = object.model->ParameterLinesOf(text, start, end);
+  reading->WriteOwnGroups(kLambda, own.Lines(), 0, "", object.objectName);
+  const std::vector<int> ownLines = reading->ParameterLinesOf(own, 0, own.GetSize());
+  const std::vector<int> shown = reading->ParameterLinesOf(text, start, end);
   if (ownLines.empty() || shown.empty()) return end;
   const std::string last = PromptOf(own.GetLine(ownLines.back()));
   const auto lastShown = std::find_if(

@@ -294,6 +294,9 @@ class CScriptSync {
   CKeyRegistry* keys_ = nullptr;
   bool objectsChanged_ = false;
   bool headerReplaced_ = false;  // the run took the header anew (ReplaceHeader)
+  // The run put the trailer behind the last block, which the line it ran on did not stand in:
+  // that block, the trailer's until then, has no object yet.
+  bool lastBlockOpened_ = false;
   int unknownKeyLines_ = 0;
   // The text and the objects as the last pairing left them, where it changed nothing (Run):
   // the document's revision tells a change of the objects made anywhere.
