@@ -1000,6 +1000,13 @@ double DotD(const Vec3f& a, const std::array<double, 3>& b) {
 OrdersBeyondBand FindOrdersBeyondBand(const EngineContext& context, const GratingSetup& setup,
                                       const GrooveOrders& orders) {
   OrdersBeyondBand beyond;
+  // The emergent spectral mesh is the incident one scaled by NVIRON/nemerg (BeginEmergentSpectrum).
+  const float nviron = context.beamst.NVIRON;
+  const double scale = nviron / setup.nemerg;
+  const double halfX = 0.5 * context.mesh.LMAX * scale, halfY = 0.5 * context.mesh.LMAY * scale;
+  // A band that reaches past every direction sine holds every order: the mean direction's pass
+  // over the spectrum is left out.
+  if (halfX >= 1 && halfY >= 1) return beyond;
   const std::optional<std::array<double, 2>> mean = MeanIncidentDirection(context);
   if (!mean || setup.PERYD <= 0) return beyond;
   const double u0 = (*mean)[0], v0 = (*mean)[1];
@@ -1011,16 +1018,12 @@ OrdersBeyondBand FindOrdersBeyondBand(const EngineContext& context, const Gratin
       ComputeEulerFrame(setup.emergentAngles[0], setup.emergentAngles[1], setup.emergentAngles[2]);
   // Light travelling away from the grating meets none of it.
   if (!(DotD(g.z, incident) > 0)) return beyond;
-  const float nviron = context.beamst.NVIRON;
   const double envScale = setup.compress == Spread::kSpectrum ? setup.ninc / nviron : 1.0;
   const double nd = setup.reflection ? setup.ninc : setup.nsub;
   // The direction sines in the medium of the orders: the grating equation adds m/PERYD across
   // the grooves.
   const double ad = setup.F * DotD(g.x, incident) / envScale;
   const double bd0 = setup.F * DotD(g.y, incident) / envScale;
-  // The emergent spectral mesh is the incident one scaled by NVIRON/nemerg (BeginEmergentSpectrum).
-  const double scale = nviron / setup.nemerg;
-  const double halfX = 0.5 * context.mesh.LMAX * scale, halfY = 0.5 * context.mesh.LMAY * scale;
   const Vec3f* axes[3] = {&g.x, &g.y, &g.z};
   for (int m = -orders.N(); m <= orders.N(); ++m) {
     const double efficiency = std::norm(std::complex<double>(orders(m)));
