@@ -388,6 +388,7 @@ struct BandCase {
   double duty, phi;  // for the closed form
   std::string points, length;
   bool beyond;
+  std::string nsub = "1";  // and the emergent index
 };
 
 class GratingOrdersBeyondBand : public ::testing::TestWithParam<BandCase> {};
@@ -400,9 +401,10 @@ TEST_P(GratingOrdersBeyondBand, AreToldWithTheirShare) {
                                                 .points = c.points + " " + c.points,
                                                 .lengths = c.length + " " + c.length});
   const std::string emergent = c.type == "R" ? "180 0 0" : "0 0 0";
-  const ZoomRun run = RunZoomSession(
-      "! orders\n!!!!!\n" + beam +
-      GrooveBlock(c.type, c.abc, c.dpz, "1 1", "1 1", {}, "0 0 0", emergent) + Quit());
+  const ZoomRun run = RunZoomSession("! orders\n!!!!!\n" + beam +
+                                     GrooveBlock(c.type, c.abc, c.dpz, "1 1", c.nsub + " 1",
+                                                 {.nemerg = c.nsub}, "0 0 0", emergent) +
+                                     Quit());
   ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.err << run.log;
   const std::optional<double> logged = StatedShareBeyondBand(run.log);
   const std::optional<double> told = StatedShareBeyondBand(run.engine.err);
@@ -439,7 +441,14 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"TransmissionQuarterDuty", "T", "0 0 0.3125", "0.3125 1.25 0.3", 0.25, 0.3, "128",
                  "128", true},
         BandCase{"TransmissionQuarterDutyFineMesh", "T", "0 0 0.3125", "0.3125 1.25 0.3", 0.25, 0.3,
-                 "256", "128", false}),
+                 "256", "128", false},
+        // Into glass of 1.5, where the period is 1.875 wavelengths: orders +-1 at a sine of 0.533
+        // there, where a pixel of one vacuum wavelength holds 0.333 and one of half a wavelength
+        // 0.667.
+        BandCase{"IntoGlass", "T", "0 0 0.625", "0.625 1.25 0.25", 0.5, 0.25, "128", "128", true,
+                 "1.5"},
+        BandCase{"IntoGlassFineMesh", "T", "0 0 0.625", "0.625 1.25 0.25", 0.5, 0.25, "256", "128",
+                 false, "1.5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
