@@ -1,6 +1,7 @@
 #include "engine/core/parameter_input.h"
 
 #include <cmath>
+#include <cstdio>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -374,6 +375,23 @@ void LogValues(EngineContext& context, std::string_view format,
 void ShowAndLog(EngineContext& context, std::string_view record) {
   context.io.console->WriteRecord(Window::kDialogue, record);
   LogRecord(context, record);
+}
+
+void NoteLightBeyondMesh(EngineContext& context, double share, const std::string& what,
+                         const std::string& remedy, std::optional<std::string> line,
+                         const std::string& role) {
+  if (!(share > kLightBeyondMeshNoteShare)) return;
+  char amount[32];
+  std::snprintf(amount, sizeof amount, "%.3g", share);
+  const std::string text = "Note: " + std::string(amount) + " of the power " + what + "; " + remedy;
+  // "line 22 of COMMAND.DAT", without the record's text.
+  if (line) line = line->substr(0, line->find(':'));
+  ShowAndLog(context, "");
+  ShowAndLog(context, "     " + text);
+  if (line) ShowAndLog(context, "     (" + role + " " + *line + ")");
+  if (!context.modes.INTERACTIVE) {
+    WarnOnStandardError(context, text + (line ? ", in " + *line : std::string()));
+  }
 }
 
 void ShowAndLogValues(EngineContext& context, std::string_view format,

@@ -28,6 +28,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -140,6 +141,20 @@ void LogValues(EngineContext& context, std::string_view format,
 
 // Writes one record to the dialogue window and to SESSION.DAT.
 void ShowAndLog(EngineContext& context, std::string_view record);
+// Above this share of the power, light that an option's mesh cannot hold is told (a far field's
+// directions past its outermost pixels, a grating's orders past the emergent band): the mesh keeps
+// what lands on it, and the rest is said rather than lost unsaid. A sharp edge sends about a
+// thousandth of its power past a far field's band.
+inline constexpr double kLightBeyondMeshNoteShare = 1e-4;
+
+// Above kLightBeyondMeshNoteShare: "Note: <share> of the power <what>; <remedy>" in the dialogue
+// and SESSION.DAT, then "(<role> line N of COMMAND.DAT)" when `line` names the line of the values
+// at play (as CommandLineJustRead gives it, its text cut off), and for a command file the same
+// note on stderr naming that line. The run goes on.
+void NoteLightBeyondMesh(EngineContext& context, double share, const std::string& what,
+                         const std::string& remedy, std::optional<std::string> line,
+                         const std::string& role);
+
 // The records of a Fortran format to the dialogue window and to SESSION.DAT (LoggedRecords).
 void ShowAndLogValues(EngineContext& context, std::string_view format,
                       std::initializer_list<FortranValue> values = {});

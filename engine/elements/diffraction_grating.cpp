@@ -60,6 +60,8 @@ struct GratingAnswers {
   GratingCoefficients file;
   Grooves grooves;
   GratingSetup setup;
+  // The line that holds the grooves' period, from COMMAND.DAT.
+  std::optional<std::string> periodLine;
 };
 
 // What the file-name question settled: a file, grooves of a type, or a cancelled option.
@@ -250,7 +252,8 @@ void AskGrooves(EngineContext& context, GratingAnswers& g) {
   WriteEchoLine(context, "Reflection/Transmission", "A1", {std::string(s.reflection ? "R" : "T")});
   if (context.modes.ATTENDED) ShowMessage(context, s.reflection ? 160 : 161);
   Grooves& gr = g.grooves;
-  const std::optional<std::string> periodLine = AskGrooveShape(context, gr);
+  g.periodLine = AskGrooveShape(context, gr);
+  const std::optional<std::string>& periodLine = g.periodLine;
   // An amplitude coefficient beyond 1 would send more power into the orders than arrives, from
   // a command file as much as from the keyboard.
   auto seen = std::make_shared<std::array<float, 2>>();
@@ -385,6 +388,23 @@ void AskFrames(EngineContext& context, GratingSetup& s) {
   s.emergentAngles = angles.emergent;
 }
 
+// Orders the emergent mesh's band does not hold travel on unseen: the run says how much of the
+// power they carry (NoteLightBeyondMesh), naming the grooves' period line, and goes on with the
+// orders the mesh holds, which it computes whole. A finer mesh widens the band to them.
+void NoteOrdersBeyondBand(EngineContext& context, const OrdersBeyondBand& beyond,
+                          const std::optional<std::string>& periodLine) {
+  std::string named;
+  for (const int m : beyond.orders) {
+    named += (named.empty() ? "" : ", ") + (m > 0 ? "+" + std::to_string(m) : std::to_string(m));
+  }
+  NoteLightBeyondMesh(context, beyond.share,
+                      "reaching the grating goes into diffraction orders that propagate in "
+                      "directions past the emergent mesh's band edge (orders " +
+                          named + "), which it does not hold",
+                      "a finer mesh (a smaller pixel LMAX/NMAX, LMAY/NMAY) holds them", periodLine,
+                      "the grating of");
+}
+
 void AskPropagation(EngineContext& context, float peryd) {
   PROPSTEP& step = context.propstep;
   AskPropagationDistance(context, step.ZPROP, step.PROPZ);
@@ -467,11 +487,14 @@ int ApplyDiffractionGrating(EngineContext& context) {
                           std::to_string(context.mesh.NMAX) + ")");
   }
   ShowMessage(context, 180);
+  const OrdersBeyondBand beyond =
+      grooveOrders ? FindOrdersBeyondBand(context, s, *grooveOrders) : OrdersBeyondBand{};
   const bool inSpace = MapGratingSpectrum(context, s, orders, OrderLanes::kWidest, true);
   if (!inSpace && !LeaveSpectrum(context)) {
     AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
                           std::to_string(context.mesh.LMAX) + ")");
   }
+  NoteOrdersBeyondBand(context, beyond, g.periodLine);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <complex>
 #include <optional>
 #include <vector>
 
@@ -963,6 +964,90 @@ bool MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   GratingWaves waves{trace};
   waves.nyquistOwnImage = NyquistOwnImage(setup.reflection, trace.g.z, e.x, e.y);
   return MapEmergentSpectrumInBatches(context, setup.nemerg, waves, landing);
+}
+
+namespace {
+
+// The power-weighted mean direction (u, v) of the incident spectrum, summed column by column in
+// one order, so that every thread count gives the same bits; nothing on a dark mesh.
+std::optional<std::array<double, 2>> MeanIncidentDirection(const EngineContext& context) {
+  const MESH& mesh = context.mesh;
+  const ComplexArray& ax = context.arrays.AX;
+  const ComplexArray& ay = context.arrays.AY;
+  const bool xOn = context.beamst.AXON, yOn = context.beamst.AYON;
+  double total = 0, su = 0, sv = 0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    double column = 0, cu = 0;
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double p = (xOn ? std::norm(ax(j, k)) : 0.0) + (yOn ? std::norm(ay(j, k)) : 0.0);
+      column += p;
+      cu += p * mesh.X(j);
+    }
+    total += column;
+    su += cu;
+    sv += column * mesh.Y(k);
+  }
+  if (!(total > 0)) return std::nullopt;
+  return std::array<double, 2>{su / total, sv / total};
+}
+
+double DotD(const Vec3f& a, const std::array<double, 3>& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+}  // namespace
+
+OrdersBeyondBand FindOrdersBeyondBand(const EngineContext& context, const GratingSetup& setup,
+                                      const GrooveOrders& orders) {
+  OrdersBeyondBand beyond;
+  // The emergent spectral mesh is the incident one scaled by NVIRON/nemerg (BeginEmergentSpectrum).
+  const float nviron = context.beamst.NVIRON;
+  const double scale = nviron / setup.nemerg;
+  const double halfX = 0.5 * context.mesh.LMAX * scale, halfY = 0.5 * context.mesh.LMAY * scale;
+  // A band that reaches past every direction sine holds every order: the mean direction's pass
+  // over the spectrum is left out.
+  if (halfX >= 1 && halfY >= 1) return beyond;
+  const std::optional<std::array<double, 2>> mean = MeanIncidentDirection(context);
+  if (!mean || setup.PERYD <= 0) return beyond;
+  const double u0 = (*mean)[0], v0 = (*mean)[1];
+  const double w0 = std::sqrt(std::max(0.0, 1 - u0 * u0 - v0 * v0));
+  const std::array<double, 3> incident = {u0, v0, w0};
+  const EulerFrame<float> g =
+      ComputeEulerFrame(setup.gratingAngles[0], setup.gratingAngles[1], setup.gratingAngles[2]);
+  const EulerFrame<float> e =
+      ComputeEulerFrame(setup.emergentAngles[0], setup.emergentAngles[1], setup.emergentAngles[2]);
+  // Light travelling away from the grating meets none of it.
+  if (!(DotD(g.z, incident) > 0)) return beyond;
+  const double envScale = setup.compress == Spread::kSpectrum ? setup.ninc / nviron : 1.0;
+  const double nd = setup.reflection ? setup.ninc : setup.nsub;
+  // The direction sines in the medium of the orders: the grating equation adds m/PERYD across
+  // the grooves.
+  const double ad = setup.F * DotD(g.x, incident) / envScale;
+  const double bd0 = setup.F * DotD(g.y, incident) / envScale;
+  const Vec3f* axes[3] = {&g.x, &g.y, &g.z};
+  for (int m = -orders.N(); m <= orders.N(); ++m) {
+    const double efficiency = std::norm(std::complex<double>(orders(m)));
+    if (!(efficiency > 0)) continue;
+    const double bd = bd0 + m / double{setup.PERYD};
+    if (!(ad * ad + bd * bd < 1)) continue;  // evanescent
+    double gx = ad, gy = bd;
+    if (setup.decompress == Spread::kSpectrum) {
+      gx = nd * ad / setup.nemerg;
+      gy = nd * bd / setup.nemerg;
+      if (!(gx * gx + gy * gy < 1)) continue;  // held by total internal reflection
+    }
+    const double gz = (setup.reflection ? -1.0 : 1.0) * std::sqrt(1 - gx * gx - gy * gy);
+    // Its direction in the lab, then along the emergent axes.
+    std::array<double, 3> lab{};
+    for (int i = 0; i < 3; ++i) {
+      lab[i] = gx * (*axes[0])[i] + gy * (*axes[1])[i] + gz * (*axes[2])[i];
+    }
+    if (!(DotD(e.z, lab) > 0)) continue;  // away from the emergent frame
+    if (std::fabs(DotD(e.x, lab)) <= halfX && std::fabs(DotD(e.y, lab)) <= halfY) continue;
+    beyond.share += efficiency;
+    beyond.orders.push_back(m);
+  }
+  return beyond;
 }
 
 }  // namespace lumavert

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/core/engine_state.h"
 #include "engine/elements/grating_coefficient_file.h"
@@ -55,5 +56,20 @@ enum class OrderLanes { kWidest, kEightAvx512, kEightAvx2, kFour, kFourPreparedO
 bool MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
                         const GratingOrders& orders, OrderLanes lanes = OrderLanes::kWidest,
                         bool inSpace = false);
+
+// The orders of grooves that propagate into the emergent environment towards the emergent frame
+// but in directions past the band its spectral mesh holds (a direction sine beyond LMAX/2 of that
+// mesh along X'' or Y'', half the reciprocal of the emergent pixel): the mapping gathers each
+// emergent pixel's light, so such an order is never gathered, and its light is not on the mesh.
+// Each order is taken at the incident spectrum's power-weighted mean direction (context.mesh and
+// AX, AY the incident spectrum), where it carries |ORD(m)|^2 of the light reaching the grating:
+// `share` is their sum and `orders` lists them in ascending m. An order whose spread of directions
+// lies astride the band's edge counts wholly on the side its centre lies.
+struct OrdersBeyondBand {
+  double share = 0;
+  std::vector<int> orders;
+};
+OrdersBeyondBand FindOrdersBeyondBand(const EngineContext& context, const GratingSetup& setup,
+                                      const GrooveOrders& orders);
 
 }  // namespace lumavert

@@ -265,29 +265,14 @@ void RefuseLandingOffTheCentre(EngineContext& context, float radius, double curv
 // The far field holds the directions up to those of its outermost pixels, tan(theta) = u_N (the
 // spectrum's band edge): the light of directions past u_N/sqrt(1 + u_N^2), the Nyquist line's
 // among them, lands on the plane beyond them. A sharp edge sends a thousandth of its power there
-// (a uniform disc of radius 40 on 100 points over 500). Above kFarFieldNoteShare of the power,
-// the log and the dialogue say how much, and a command-file run says so on stderr, naming the
-// distance's line: the far field keeps what lands on its mesh.
-constexpr double kFarFieldNoteShare = 1e-4;
-
+// (a uniform disc of radius 40 on 100 points over 500). The run says how much, naming the
+// distance's line (NoteLightBeyondMesh): the far field keeps what lands on its mesh.
 void NoteLightBeyondFarField(EngineContext& context, double share, float distance) {
-  if (!(share > kFarFieldNoteShare)) return;
-  char amount[32];
-  std::snprintf(amount, sizeof amount, "%.3g", share);
-  const std::string text =
-      "Note: " + std::string(amount) +
-      " of the power lands beyond the far field's mesh, in directions past those of its "
-      "outermost pixels (the spectrum's band edge); more points NMAX,NMAY over the same "
-      "LMAX,LMAY widen the directions it holds";
-  std::optional<std::string> line = LineOfFileNumber(context, distance);
-  // "line 22 of COMMAND.DAT", without the record's text.
-  if (line) line = line->substr(0, line->find(':'));
-  ShowAndLog(context, "");
-  ShowAndLog(context, "     " + text);
-  if (line) ShowAndLog(context, "     (the far field of " + *line + ")");
-  if (!context.modes.INTERACTIVE) {
-    WarnOnStandardError(context, text + (line ? ", in " + *line : std::string()));
-  }
+  NoteLightBeyondMesh(context, share,
+                      "lands beyond the far field's mesh, in directions past those of its "
+                      "outermost pixels (the spectrum's band edge)",
+                      "more points NMAX,NMAY over the same LMAX,LMAY widen the directions it holds",
+                      LineOfFileNumber(context, distance), "the far field of");
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // refused command-file value.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -355,6 +358,97 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"DiscHalfAPixelOff", UniformDiscBlock("2.5 2.5"), true},
                       EdgeCase{"CutBeam", CutGaussianBlock(), false},
                       EdgeCase{"TransmittedCutBeam", CutGaussianBlock(), false, "T", "0 0 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lamellar grooves of duty d (the groove's share of the period) and phase depth phi waves
+// (Zeta for T, 2 Zeta for R) multiply the field by 1 on the land and exp(-i 2 pi phi) in the
+// groove: order m != 0 takes |ORD(m)|^2 = |1 - exp(-i 2 pi phi)|^2 (sin(pi m d)/(pi m))^2 of the
+// light, (2 - 2 cos(2 pi phi)) sin^2(pi m d)/(pi m)^2.
+double LamellarEfficiency(int m, double duty, double phi) {
+  const double s = std::sin(kPi * m * duty) / (kPi * m);
+  return (2 - 2 * std::cos(kTwoPi * phi)) * s * s;
+}
+
+// The share a run's note says goes into orders past the emergent band, or nothing.
+std::optional<double> StatedShareBeyondBand(const std::string& text) {
+  const std::size_t at = text.find(" of the power reaching the grating goes into diffraction");
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t start = text.rfind("Note: ", at);
+  if (start == std::string::npos) return std::nullopt;
+  return std::atof(text.substr(start + 6, at - start - 6).c_str());
+}
+
+// Lamellar grooves of period 1.25 at normal incidence send orders +-1 at a direction sine of 0.8
+// (higher orders are evanescent). A mesh of 1-wavelength pixels holds direction sines up to 0.5:
+// the run goes on with order 0 alone and says what share orders +-1 carry, naming the period's
+// line; a mesh of half-wavelength pixels holds them, and says nothing.
+struct BandCase {
+  const char* name;
+  std::string type, abc, dpz;
+  double duty, phi;  // for the closed form
+  std::string points, length;
+  bool beyond;
+  std::string nsub = "1";  // and the emergent index
+};
+
+class GratingOrdersBeyondBand : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(GratingOrdersBeyondBand, AreToldWithTheirShare) {
+  const BandCase& c = GetParam();
+  const std::string beam = SimpleGaussianBlock({.radii = "30 30",
+                                                .aperture = "1000 0",
+                                                .polarization = "0 0",
+                                                .points = c.points + " " + c.points,
+                                                .lengths = c.length + " " + c.length});
+  const std::string emergent = c.type == "R" ? "180 0 0" : "0 0 0";
+  const ZoomRun run = RunZoomSession("! orders\n!!!!!\n" + beam +
+                                     GrooveBlock(c.type, c.abc, c.dpz, "1 1", c.nsub + " 1",
+                                                 {.nemerg = c.nsub}, "0 0 0", emergent) +
+                                     Quit());
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.err << run.log;
+  const std::optional<double> logged = StatedShareBeyondBand(run.log);
+  const std::optional<double> told = StatedShareBeyondBand(run.engine.err);
+  if (!c.beyond) {
+    EXPECT_FALSE(logged) << run.log;
+    EXPECT_FALSE(told) << run.engine.err;
+    return;
+  }
+  const double expected = 2 * LamellarEfficiency(1, c.duty, c.phi);
+  ASSERT_TRUE(logged) << run.log;
+  ASSERT_TRUE(told) << run.engine.err;
+  // Three digits are told.
+  EXPECT_NEAR(*logged, expected, 5e-3 * expected) << run.log;
+  EXPECT_EQ(*logged, *told);
+  EXPECT_NE(run.log.find("(orders -1, +1)"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("a finer mesh"), std::string::npos) << run.log;
+  // The period stands on the block's fourth line, line 18 of the file.
+  EXPECT_NE(run.engine.err.find(", in line 18 of COMMAND.DAT"), std::string::npos)
+      << run.engine.err;
+  // The mesh keeps order 0 whole: |ORD(0)|^2 = 1 - (2 - 2 cos(2 pi phi)) d (1 - d).
+  const double zeroth = 1 - (2 - 2 * std::cos(kTwoPi * c.phi)) * c.duty * (1 - c.duty);
+  EXPECT_NEAR(Power(run.blocks[1]) / Power(run.blocks[0]), zeroth, 2e-3) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lamellar, GratingOrdersBeyondBand,
+    ::testing::Values(
+        // Half duty, a quarter wave of phase (Zeta 1/8 in reflection): 4/pi^2 = 0.405.
+        BandCase{"ReflectionQuarterWave", "R", "0 0 0.625", "0.625 1.25 0.125", 0.5, 0.25, "128",
+                 "128", true},
+        BandCase{"ReflectionQuarterWaveFineMesh", "R", "0 0 0.625", "0.625 1.25 0.125", 0.5, 0.25,
+                 "256", "128", false},
+        // Quarter duty, 0.3 wave of phase in transmission: 0.265.
+        BandCase{"TransmissionQuarterDuty", "T", "0 0 0.3125", "0.3125 1.25 0.3", 0.25, 0.3, "128",
+                 "128", true},
+        BandCase{"TransmissionQuarterDutyFineMesh", "T", "0 0 0.3125", "0.3125 1.25 0.3", 0.25, 0.3,
+                 "256", "128", false},
+        // Into glass of 1.5, where the period is 1.875 wavelengths: orders +-1 at a sine of 0.533
+        // there, where a pixel of one vacuum wavelength holds 0.333 and one of half a wavelength
+        // 0.667.
+        BandCase{"IntoGlass", "T", "0 0 0.625", "0.625 1.25 0.25", 0.5, 0.25, "128", "128", true,
+                 "1.5"},
+        BandCase{"IntoGlassFineMesh", "T", "0 0 0.625", "0.625 1.25 0.25", 0.5, 0.25, "256", "128",
+                 false, "1.5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
