@@ -520,10 +520,12 @@ Verdict JudgeMovedWithTheLens(const Together& centred, const Together& moved,
   }
   const std::string& err = moved.run.engine.err;
   if (moved.run.engine.exitStatus != 1) failure << "status " << moved.run.engine.exitStatus << "; ";
+  // "line N of COMMAND.DAT": a reason longer than stderr's line names its line behind the cut, in
+  // brackets, where the cut took "in line N of COMMAND.DAT" apart.
   bool named = false;
   for (const int line : CentreLines(commands)) {
-    named = named ||
-            err.find("in line " + std::to_string(line) + " of COMMAND.DAT") != std::string::npos;
+    named =
+        named || err.find("line " + std::to_string(line) + " of COMMAND.DAT") != std::string::npos;
   }
   if (!named || err.find("leaves its light about X=") == std::string::npos ||
       err.find("sample the beam more finely") == std::string::npos) {
@@ -608,6 +610,12 @@ std::vector<TogetherCase> TogetherCases() {
   // their sum beyond the demo's focal mesh (400 across) moved so along Y, 1.5e-4 centred: the
   // run ends at a half's LCX,LCY line.
   cases.push_back({"DemoSpln_Minus189p2_Minus160p16", "SPLN", kDemoScene, -189.2, -160.16, false});
+  // The demo's split lens moved by (-213.84, -274.56), its lower half's spot beyond the focal
+  // mesh: the run ends at that half's line, and the message, with the second moment's change, is
+  // long enough that the 400-character stderr line cuts it inside "in line 20 of COMMAND.DAT"
+  // and names the line once more behind the cut.
+  cases.push_back(
+      {"DemoSpln_Minus213p84_Minus274p56", "SPLN", kDemoScene, -213.84, -274.56, false});
   return cases;
 }
 
