@@ -60,8 +60,8 @@ struct GratingAnswers {
   GratingCoefficients file;
   Grooves grooves;
   GratingSetup setup;
-  // The line that holds the grooves' period, from COMMAND.DAT.
-  std::optional<std::string> periodLine;
+  // The line of COMMAND.DAT that names the grating: the grooves' period, or the file's name.
+  std::optional<std::string> gratingLine;
 };
 
 // What the file-name question settled: a file, grooves of a type, or a cancelled option.
@@ -79,6 +79,7 @@ FileChoice AskFileName(EngineContext& context, GratingAnswers& g) {
     context.io.console->Write(Window::kDialogue, prompt);
     // The line holds XXXX.DAT; a shorter name ends at its point.
     name = FileStem(ReadCommandText(context, 4), ".DAT");
+    g.gratingLine = CommandLineJustRead(context);
     WriteDialogue(context, name);
     if (name.empty()) {
       ShowMessage(context, 172);
@@ -252,8 +253,8 @@ void AskGrooves(EngineContext& context, GratingAnswers& g) {
   WriteEchoLine(context, "Reflection/Transmission", "A1", {std::string(s.reflection ? "R" : "T")});
   if (context.modes.ATTENDED) ShowMessage(context, s.reflection ? 160 : 161);
   Grooves& gr = g.grooves;
-  g.periodLine = AskGrooveShape(context, gr);
-  const std::optional<std::string>& periodLine = g.periodLine;
+  g.gratingLine = AskGrooveShape(context, gr);
+  const std::optional<std::string>& periodLine = g.gratingLine;
   // An amplitude coefficient beyond 1 would send more power into the orders than arrives, from
   // a command file as much as from the keyboard.
   auto seen = std::make_shared<std::array<float, 2>>();
@@ -389,19 +390,26 @@ void AskFrames(EngineContext& context, GratingSetup& s) {
 }
 
 // Orders the emergent mesh's band does not hold travel on unseen: the run says how much of the
-// power they carry (NoteLightBeyondMesh), naming the grooves' period line, and goes on with the
-// orders the mesh holds, which it computes whole. A finer mesh widens the band to them.
+// power they carry (NoteLightBeyondMesh), naming them and the line that names the grating (the
+// grooves' period, or the coefficient file), and goes on with the orders the mesh holds, which it
+// computes whole. A finer mesh widens the band to them. Orders are named by k, or as (l,k) when
+// the grating has orders along X' too.
 void NoteOrdersBeyondBand(EngineContext& context, const OrdersBeyondBand& beyond,
-                          const std::optional<std::string>& periodLine) {
+                          const std::optional<std::string>& gratingLine) {
+  const auto signedNumber = [](int m) {
+    return m > 0 ? "+" + std::to_string(m) : std::to_string(m);
+  };
   std::string named;
-  for (const int m : beyond.orders) {
-    named += (named.empty() ? "" : ", ") + (m > 0 ? "+" + std::to_string(m) : std::to_string(m));
+  for (const auto& [k, l] : beyond.orders) {
+    named +=
+        (named.empty() ? "" : ", ") +
+        (beyond.alongX ? "(" + signedNumber(l) + "," + signedNumber(k) + ")" : signedNumber(k));
   }
   NoteLightBeyondMesh(context, beyond.share,
                       "reaching the grating goes into diffraction orders that propagate in "
                       "directions past the emergent mesh's band edge (orders " +
                           named + "), which it does not hold",
-                      "a finer mesh (a smaller pixel LMAX/NMAX, LMAY/NMAY) holds them", periodLine,
+                      "a finer mesh (a smaller pixel LMAX/NMAX, LMAY/NMAY) holds them", gratingLine,
                       "the grating of");
 }
 
@@ -487,14 +495,13 @@ int ApplyDiffractionGrating(EngineContext& context) {
                           std::to_string(context.mesh.NMAX) + ")");
   }
   ShowMessage(context, 180);
-  const OrdersBeyondBand beyond =
-      grooveOrders ? FindOrdersBeyondBand(context, s, *grooveOrders) : OrdersBeyondBand{};
+  const OrdersBeyondBand beyond = FindOrdersBeyondBand(context, s, orders);
   const bool inSpace = MapGratingSpectrum(context, s, orders, OrderLanes::kWidest, true);
   if (!inSpace && !LeaveSpectrum(context)) {
     AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
                           std::to_string(context.mesh.LMAX) + ")");
   }
-  NoteOrdersBeyondBand(context, beyond, g.periodLine);
+  NoteOrdersBeyondBand(context, beyond, g.gratingLine);
   return 1;
 }
 

@@ -100,6 +100,23 @@ GratingCoefficients ReadGratingCoefficientFile(const std::filesystem::path& path
                                                const std::string& name, float nviron,
                                                const GratingFileProgress& progress);
 
+// The coefficients of order (k, l) for the incidence (alpha, beta) in the medium of incidence,
+// bilinear between the four sampled directions around it; samples outside the table read 0.
+inline CoefficientMatrix InterpolateCoefficients(const GratingCoefficients& c, float alpha,
+                                                 float beta, int k, int l) {
+  const float a = alpha / c.STEPA, b = beta / c.STEPB;
+  const int i = static_cast<int>(a) - (alpha < 0 ? 1 : 0);
+  const int j = static_cast<int>(b) - (beta < 0 ? 1 : 0);
+  const float fa = a - static_cast<float>(i), fb = b - static_cast<float>(j);
+  const CoefficientMatrix c00 = c.table.At(i, j, k, l), c01 = c.table.At(i, j + 1, k, l);
+  const CoefficientMatrix c10 = c.table.At(i + 1, j, k, l), c11 = c.table.At(i + 1, j + 1, k, l);
+  CoefficientMatrix cm;
+  for (int n = 0; n < 4; ++n) {
+    cm[n] = (1 - fa) * ((1 - fb) * c00[n] + fb * c01[n]) + fa * ((1 - fb) * c10[n] + fb * c11[n]);
+  }
+  return cm;
+}
+
 // nint: the nearest integer, halves away from zero, held in the int range. Inline and without a
 // library call, as std::round would give it: the grating asks it twice for every plane wave.
 inline int NearestInteger(double x) {

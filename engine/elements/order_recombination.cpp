@@ -213,17 +213,7 @@ void OrderTrace::Diffract(int k, int l, const Vec3f& U, const Vec3f& V, const Fi
                           Complex& ox, Complex& oy, float& weight) const {
   const float f = setup.F;
   if (orders.file != nullptr) {
-    const GratingCoefficients& c = *orders.file;
-    const float a = U[0] / c.STEPA, b = U[1] / c.STEPB;
-    const int i = static_cast<int>(a) - (U[0] < 0 ? 1 : 0);
-    const int j = static_cast<int>(b) - (U[1] < 0 ? 1 : 0);
-    const float fa = a - static_cast<float>(i), fb = b - static_cast<float>(j);
-    const CoefficientMatrix c00 = c.table.At(i, j, k, l), c01 = c.table.At(i, j + 1, k, l);
-    const CoefficientMatrix c10 = c.table.At(i + 1, j, k, l), c11 = c.table.At(i + 1, j + 1, k, l);
-    CoefficientMatrix cm;
-    for (int n = 0; n < 4; ++n) {
-      cm[n] = (1 - fa) * ((1 - fb) * c00[n] + fb * c01[n]) + fa * ((1 - fb) * c10[n] + fb * c11[n]);
-    }
+    const CoefficientMatrix cm = InterpolateCoefficients(*orders.file, U[0], U[1], k, l);
     ox = (Times(cm[0], in[0]) + Times(cm[1], in[1])) / f;
     oy = (Times(cm[2], in[0]) + Times(cm[3], in[1])) / f;
     return;
@@ -968,38 +958,73 @@ bool MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
 
 namespace {
 
-// The power-weighted mean direction (u, v) of the incident spectrum, summed column by column in
-// one order, so that every thread count gives the same bits; nothing on a dark mesh.
-std::optional<std::array<double, 2>> MeanIncidentDirection(const EngineContext& context) {
+// What the note on the orders past the band needs of the incident spectrum: its power, its
+// power-weighted mean direction (u, v) and the coherency of its field, sum AX conj(AY) and the
+// powers of AX and AY, summed column by column in one order, so that every thread count gives the
+// same bits; nothing on a dark mesh. The coherency only when asked, for a coefficient file.
+struct IncidentSpread {
+  double total = 0;
+  double u = 0, v = 0;
+  double xx = 0, yy = 0;
+  std::complex<double> xy;
+};
+
+std::optional<IncidentSpread> MeasureIncidentSpread(const EngineContext& context, bool coherency) {
   const MESH& mesh = context.mesh;
   const ComplexArray& ax = context.arrays.AX;
   const ComplexArray& ay = context.arrays.AY;
   const bool xOn = context.beamst.AXON, yOn = context.beamst.AYON;
-  double total = 0, su = 0, sv = 0;
+  IncidentSpread spread;
+  double su = 0, sv = 0;
   for (int k = 1; k <= mesh.NMAY; ++k) {
-    double column = 0, cu = 0;
+    double column = 0, cu = 0, cx = 0, cy = 0;
+    std::complex<double> cxy;
     for (int j = 1; j <= mesh.NMAX; ++j) {
-      const double p = (xOn ? std::norm(ax(j, k)) : 0.0) + (yOn ? std::norm(ay(j, k)) : 0.0);
+      const double px = xOn ? std::norm(ax(j, k)) : 0.0, py = yOn ? std::norm(ay(j, k)) : 0.0;
+      const double p = px + py;
       column += p;
       cu += p * mesh.X(j);
+      cx += px;
+      cy += py;
+      if (coherency && xOn && yOn) {
+        cxy += std::complex<double>(ax(j, k)) * std::conj(std::complex<double>(ay(j, k)));
+      }
     }
-    total += column;
+    spread.total += column;
     su += cu;
     sv += column * mesh.Y(k);
+    spread.xx += cx;
+    spread.yy += cy;
+    spread.xy += cxy;
   }
-  if (!(total > 0)) return std::nullopt;
-  return std::array<double, 2>{su / total, sv / total};
+  if (!(spread.total > 0)) return std::nullopt;
+  spread.u = su / spread.total;
+  spread.v = sv / spread.total;
+  return spread;
 }
 
 double DotD(const Vec3f& a, const std::array<double, 3>& b) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+// The power a 2x2 matrix M passes of the incident field whose coherency is that of `spread`:
+// the sum over the pixels of |M (AX, AY)|^2.
+double PassedPower(const std::array<std::array<std::complex<double>, 2>, 2>& m,
+                   const IncidentSpread& spread) {
+  double power = 0;
+  for (const auto& row : m) {
+    power += std::norm(row[0]) * spread.xx + std::norm(row[1]) * spread.yy +
+             2 * std::real(row[0] * std::conj(row[1]) * spread.xy);
+  }
+  return power;
+}
+
 }  // namespace
 
 OrdersBeyondBand FindOrdersBeyondBand(const EngineContext& context, const GratingSetup& setup,
-                                      const GrooveOrders& orders) {
+                                      const GratingOrders& orders) {
   OrdersBeyondBand beyond;
+  beyond.alongX = setup.PERXD > 0;
   // The emergent spectral mesh is the incident one scaled by NVIRON/nemerg (BeginEmergentSpectrum).
   const float nviron = context.beamst.NVIRON;
   const double scale = nviron / setup.nemerg;
@@ -1007,9 +1032,10 @@ OrdersBeyondBand FindOrdersBeyondBand(const EngineContext& context, const Gratin
   // A band that reaches past every direction sine holds every order: the mean direction's pass
   // over the spectrum is left out.
   if (halfX >= 1 && halfY >= 1) return beyond;
-  const std::optional<std::array<double, 2>> mean = MeanIncidentDirection(context);
-  if (!mean || setup.PERYD <= 0) return beyond;
-  const double u0 = (*mean)[0], v0 = (*mean)[1];
+  const std::optional<IncidentSpread> spread =
+      MeasureIncidentSpread(context, orders.file != nullptr);
+  if (!spread || setup.PERYD <= 0) return beyond;
+  const double u0 = spread->u, v0 = spread->v;
   const double w0 = std::sqrt(std::max(0.0, 1 - u0 * u0 - v0 * v0));
   const std::array<double, 3> incident = {u0, v0, w0};
   const EulerFrame<float> g =
@@ -1020,32 +1046,61 @@ OrdersBeyondBand FindOrdersBeyondBand(const EngineContext& context, const Gratin
   if (!(DotD(g.z, incident) > 0)) return beyond;
   const double envScale = setup.compress == Spread::kSpectrum ? setup.ninc / nviron : 1.0;
   const double nd = setup.reflection ? setup.ninc : setup.nsub;
-  // The direction sines in the medium of the orders: the grating equation adds m/PERYD across
-  // the grooves.
-  const double ad = setup.F * DotD(g.x, incident) / envScale;
-  const double bd0 = setup.F * DotD(g.y, incident) / envScale;
+  // The incident direction in the medium of incidence, and in the medium of the orders, where
+  // the grating equation adds k/PERYD across the grooves and l/PERXD along them.
+  const double aInc = DotD(g.x, incident) / envScale, bInc = DotD(g.y, incident) / envScale;
+  const double ad0 = setup.F * aInc, bd0 = setup.F * bInc;
   const Vec3f* axes[3] = {&g.x, &g.y, &g.z};
-  for (int m = -orders.N(); m <= orders.N(); ++m) {
-    const double efficiency = std::norm(std::complex<double>(orders(m)));
-    if (!(efficiency > 0)) continue;
-    const double bd = bd0 + m / double{setup.PERYD};
-    if (!(ad * ad + bd * bd < 1)) continue;  // evanescent
-    double gx = ad, gy = bd;
-    if (setup.decompress == Spread::kSpectrum) {
-      gx = nd * ad / setup.nemerg;
-      gy = nd * bd / setup.nemerg;
-      if (!(gx * gx + gy * gy < 1)) continue;  // held by total internal reflection
+  // A coefficient file's matrices act on the field's components along X' and Y': the mean
+  // direction's field carried onto them, from (AX, AY) with AZ = -(u AX + v AY)/w.
+  std::array<std::array<std::complex<double>, 2>, 2> onGrating{};
+  for (int a = 0; a < 2; ++a) {
+    onGrating[a] = {(*axes[a])[0] - (*axes[a])[2] * u0 / w0,
+                    (*axes[a])[1] - (*axes[a])[2] * v0 / w0};
+  }
+  const double reaching = orders.file != nullptr ? PassedPower(onGrating, *spread) : 0;
+  // The share of the light reaching the grating that order (k, l) carries: |ORD(k)|^2 of
+  // grooves; of a file, the power its interpolated matrix passes of the field on the grating.
+  const auto efficiency = [&](int k, int l) {
+    if (orders.grooves != nullptr) return std::norm(std::complex<double>((*orders.grooves)(k)));
+    if (!(reaching > 0)) return 0.0;
+    const CoefficientMatrix c = InterpolateCoefficients(*orders.file, static_cast<float>(aInc),
+                                                        static_cast<float>(bInc), k, l);
+    std::array<std::array<std::complex<double>, 2>, 2> m{};
+    for (int r = 0; r < 2; ++r) {
+      for (int b = 0; b < 2; ++b) {
+        m[r][b] = std::complex<double>(c[2 * r]) * onGrating[0][b] +
+                  std::complex<double>(c[2 * r + 1]) * onGrating[1][b];
+      }
     }
-    const double gz = (setup.reflection ? -1.0 : 1.0) * std::sqrt(1 - gx * gx - gy * gy);
-    // Its direction in the lab, then along the emergent axes.
-    std::array<double, 3> lab{};
-    for (int i = 0; i < 3; ++i) {
-      lab[i] = gx * (*axes[0])[i] + gy * (*axes[1])[i] + gz * (*axes[2])[i];
+    return PassedPower(m, *spread) / reaching;
+  };
+  const int kN = orders.grooves != nullptr ? orders.grooves->N() : orders.file->N2;
+  const int lN = orders.file != nullptr && beyond.alongX ? orders.file->N1 : 0;
+  for (int k = -kN; k <= kN; ++k) {
+    for (int l = -lN; l <= lN; ++l) {
+      const double share = efficiency(k, l);
+      if (!(share > 0)) continue;
+      const double ad = ad0 + (beyond.alongX ? l / double{setup.PERXD} : 0.0);
+      const double bd = bd0 + k / double{setup.PERYD};
+      if (!(ad * ad + bd * bd < 1)) continue;  // evanescent
+      double gx = ad, gy = bd;
+      if (setup.decompress == Spread::kSpectrum) {
+        gx = nd * ad / setup.nemerg;
+        gy = nd * bd / setup.nemerg;
+        if (!(gx * gx + gy * gy < 1)) continue;  // held by total internal reflection
+      }
+      const double gz = (setup.reflection ? -1.0 : 1.0) * std::sqrt(1 - gx * gx - gy * gy);
+      // Its direction in the lab, then along the emergent axes.
+      std::array<double, 3> lab{};
+      for (int i = 0; i < 3; ++i) {
+        lab[i] = gx * (*axes[0])[i] + gy * (*axes[1])[i] + gz * (*axes[2])[i];
+      }
+      if (!(DotD(e.z, lab) > 0)) continue;  // away from the emergent frame
+      if (std::fabs(DotD(e.x, lab)) <= halfX && std::fabs(DotD(e.y, lab)) <= halfY) continue;
+      beyond.share += share;
+      beyond.orders.push_back({k, l});
     }
-    if (!(DotD(e.z, lab) > 0)) continue;  // away from the emergent frame
-    if (std::fabs(DotD(e.x, lab)) <= halfX && std::fabs(DotD(e.y, lab)) <= halfY) continue;
-    beyond.share += efficiency;
-    beyond.orders.push_back(m);
   }
   return beyond;
 }

@@ -4,7 +4,9 @@
 // refused command-file value.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -378,18 +380,90 @@ std::optional<double> StatedShareBeyondBand(const std::string& text) {
   return std::atof(text.substr(start + 6, at - start - 6).c_str());
 }
 
-// Lamellar grooves of period 1.25 at normal incidence send orders +-1 at a direction sine of 0.8
-// (higher orders are evanescent). A mesh of 1-wavelength pixels holds direction sines up to 0.5:
-// the run goes on with order 0 alone and says what share orders +-1 carry, naming the period's
-// line; a mesh of half-wavelength pixels holds them, and says nothing.
+// Orders past the emergent band: the run goes on with the orders the mesh holds and says what
+// share the others carry, naming them and the line that names the grating; a mesh that holds them
+// says nothing.
 struct BandCase {
   const char* name;
-  std::string type, abc, dpz;
-  double duty, phi;  // for the closed form
+  std::string grating;  // the GRAT block
+  std::string file;     // GRAT.DAT, for a grating of a coefficient file
   std::string points, length;
-  bool beyond;
-  std::string nsub = "1";  // and the emergent index
+  std::string polarization;
+  double told;                 // the share told, in closed form; 0: nothing is told
+  std::optional<double> kept;  // the power after the grating over that before, in closed form
+  std::string orders;          // as the note names them
+  int line = 18;               // the line the note names
 };
+
+// Lamellar grooves of period 1.25 at normal incidence send orders +-1 at a direction sine of 0.8
+// (higher orders are evanescent). A mesh of 1-wavelength pixels holds direction sines up to 0.5:
+// the run keeps order 0 alone, |ORD(0)|^2 = 1 - (2 - 2 cos(2 pi phi)) d (1 - d), and tells orders
+// +-1 (period's line, 18); a mesh of half-wavelength pixels holds them. The emergent index is
+// the substrate's.
+BandCase LamellarBand(const char* name, const std::string& type, const std::string& abc,
+                      const std::string& dpz, double duty, double phi, const std::string& points,
+                      bool beyond, const std::string& nsub = "1") {
+  const std::string emergent = type == "R" ? "180 0 0" : "0 0 0";
+  const double zeroth = 1 - (2 - 2 * std::cos(kTwoPi * phi)) * duty * (1 - duty);
+  return BandCase{
+      name,
+      GrooveBlock(type, abc, dpz, "1 1", nsub + " 1", {.nemerg = nsub}, "0 0 0", emergent),
+      "",
+      points,
+      "128",
+      "0 0",
+      beyond ? 2 * LamellarEfficiency(1, duty, phi) : 0.0,
+      beyond ? std::optional<double>(zeroth) : std::nullopt,
+      "(orders -1, +1)"};
+}
+
+// A transmission grating in vacuum of period 1.25 given by a file, its coefficients the same for
+// every incidence near the normal: C1 = C4 = 0.6 into order 0, and into orders -1 and +1 (at the
+// direction sine 0.8) the matrices below, which act on the field (EX, EY) at normal incidence.
+using Matrix = std::array<std::complex<float>, 4>;
+const Matrix kOrderZero = {0.6f, 0, 0, 0.6f};
+const Matrix kOrderMinusOne = {std::complex<float>(0, 0.4f), 0, 0.25f, 0.35f};
+const Matrix kOrderPlusOne = {0.5f, std::complex<float>(0, 0.2f), 0.1f, -0.3f};
+
+std::string CoefficientFileOfPeriod125() {
+  GratingFileRecords f;
+  f.Letter('T').Header({1, 1, 0, 1.25f, 0.1f, 0.1f});
+  f.Range(-2, 2);
+  for (int i = -2; i <= 2; ++i) {
+    f.Range(-2, 2);
+    for (int j = -2; j <= 2; ++j) {
+      f.Range(-1, 1);
+      f.Coefficients(kOrderMinusOne).Coefficients(kOrderZero).Coefficients(kOrderPlusOne);
+    }
+  }
+  return f.Ascii();
+}
+
+// The power a matrix sends of the field (ex, ey) of unit power: |C1 ex + C2 ey|^2 + |C3 ex + C4
+// ey|^2.
+double SentPower(const Matrix& c, std::complex<double> ex, std::complex<double> ey) {
+  const auto at = [&c](int n) { return std::complex<double>(c[n]); };
+  return std::norm(at(0) * ex + at(1) * ey) + std::norm(at(2) * ex + at(3) * ey);
+}
+
+// The file's orders +-1 for the field (ex, ey): told on one-wavelength pixels, where order 0
+// keeps 0.36; on half-wavelength pixels held, and the mesh keeps them as well.
+BandCase FileBand(const char* name, const std::string& polarization, std::complex<double> ex,
+                  std::complex<double> ey, const std::string& points) {
+  const double first = SentPower(kOrderMinusOne, ex, ey) + SentPower(kOrderPlusOne, ex, ey);
+  const bool beyond = points == "128";
+  return BandCase{name,
+                  Block("Diffraction grating", "GRAT") + KeyLine("Filename", "GRAT.DAT") +
+                      Tail({}, "0 0 0", "0 0 0"),
+                  CoefficientFileOfPeriod125(),
+                  points,
+                  "128",
+                  polarization,
+                  beyond ? first : 0.0,
+                  0.36 + (beyond ? 0.0 : first),
+                  "(orders -1, +1)",
+                  16};
+}
 
 class GratingOrdersBeyondBand : public ::testing::TestWithParam<BandCase> {};
 
@@ -397,58 +471,71 @@ TEST_P(GratingOrdersBeyondBand, AreToldWithTheirShare) {
   const BandCase& c = GetParam();
   const std::string beam = SimpleGaussianBlock({.radii = "30 30",
                                                 .aperture = "1000 0",
-                                                .polarization = "0 0",
+                                                .polarization = c.polarization,
                                                 .points = c.points + " " + c.points,
                                                 .lengths = c.length + " " + c.length});
-  const std::string emergent = c.type == "R" ? "180 0 0" : "0 0 0";
-  const ZoomRun run = RunZoomSession("! orders\n!!!!!\n" + beam +
-                                     GrooveBlock(c.type, c.abc, c.dpz, "1 1", c.nsub + " 1",
-                                                 {.nemerg = c.nsub}, "0 0 0", emergent) +
-                                     Quit());
-  ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.err << run.log;
-  const std::optional<double> logged = StatedShareBeyondBand(run.log);
-  const std::optional<double> told = StatedShareBeyondBand(run.engine.err);
-  if (!c.beyond) {
-    EXPECT_FALSE(logged) << run.log;
-    EXPECT_FALSE(told) << run.engine.err;
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT", "! orders\n!!!!!\n" + beam + c.grating + Quit());
+  if (!c.file.empty()) dir.Write("RUN/GRAT.DAT", c.file);
+  const EngineRun engine = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
+  const std::string log = ReadSessionLog(dir, "RUN");
+  ASSERT_EQ(engine.exitStatus, 0) << engine.err << log;
+  const std::vector<StatusBlock> blocks = StatusBlocks(log);
+  ASSERT_EQ(blocks.size(), 2u) << log;
+  if (c.kept) EXPECT_NEAR(Power(blocks[1]) / Power(blocks[0]), *c.kept, 2e-3) << log;
+  const std::optional<double> logged = StatedShareBeyondBand(log);
+  const std::optional<double> told = StatedShareBeyondBand(engine.err);
+  if (c.told == 0) {
+    EXPECT_FALSE(logged) << log;
+    EXPECT_FALSE(told) << engine.err;
     return;
   }
-  const double expected = 2 * LamellarEfficiency(1, c.duty, c.phi);
-  ASSERT_TRUE(logged) << run.log;
-  ASSERT_TRUE(told) << run.engine.err;
+  ASSERT_TRUE(logged) << log;
+  ASSERT_TRUE(told) << engine.err;
   // Three digits are told.
-  EXPECT_NEAR(*logged, expected, 5e-3 * expected) << run.log;
+  EXPECT_NEAR(*logged, c.told, 5e-3 * c.told) << log;
   EXPECT_EQ(*logged, *told);
-  EXPECT_NE(run.log.find("(orders -1, +1)"), std::string::npos) << run.log;
-  EXPECT_NE(run.log.find("a finer mesh"), std::string::npos) << run.log;
-  // The period stands on the block's fourth line, line 18 of the file.
-  EXPECT_NE(run.engine.err.find(", in line 18 of COMMAND.DAT"), std::string::npos)
-      << run.engine.err;
-  // The mesh keeps order 0 whole: |ORD(0)|^2 = 1 - (2 - 2 cos(2 pi phi)) d (1 - d).
-  const double zeroth = 1 - (2 - 2 * std::cos(kTwoPi * c.phi)) * c.duty * (1 - c.duty);
-  EXPECT_NEAR(Power(run.blocks[1]) / Power(run.blocks[0]), zeroth, 2e-3) << run.log;
+  EXPECT_NE(log.find(c.orders), std::string::npos) << c.orders << "\n" << log;
+  EXPECT_NE(log.find("a finer mesh"), std::string::npos) << log;
+  const std::string line = ", in line " + std::to_string(c.line) + " of COMMAND.DAT";
+  EXPECT_NE(engine.err.find(line), std::string::npos) << line << "\n" << engine.err;
 }
+
+// With x = 1/sqrt(2), the fields of RHO,ETA 45 0 (EX = EY) and 0 45 (EY = i EX).
+constexpr double kHalfRoot = 0.70710678118654752;
 
 INSTANTIATE_TEST_SUITE_P(
     Lamellar, GratingOrdersBeyondBand,
     ::testing::Values(
         // Half duty, a quarter wave of phase (Zeta 1/8 in reflection): 4/pi^2 = 0.405.
-        BandCase{"ReflectionQuarterWave", "R", "0 0 0.625", "0.625 1.25 0.125", 0.5, 0.25, "128",
-                 "128", true},
-        BandCase{"ReflectionQuarterWaveFineMesh", "R", "0 0 0.625", "0.625 1.25 0.125", 0.5, 0.25,
-                 "256", "128", false},
+        LamellarBand("ReflectionQuarterWave", "R", "0 0 0.625", "0.625 1.25 0.125", 0.5, 0.25,
+                     "128", true),
+        LamellarBand("ReflectionQuarterWaveFineMesh", "R", "0 0 0.625", "0.625 1.25 0.125", 0.5,
+                     0.25, "256", false),
         // Quarter duty, 0.3 wave of phase in transmission: 0.265.
-        BandCase{"TransmissionQuarterDuty", "T", "0 0 0.3125", "0.3125 1.25 0.3", 0.25, 0.3, "128",
-                 "128", true},
-        BandCase{"TransmissionQuarterDutyFineMesh", "T", "0 0 0.3125", "0.3125 1.25 0.3", 0.25, 0.3,
-                 "256", "128", false},
+        LamellarBand("TransmissionQuarterDuty", "T", "0 0 0.3125", "0.3125 1.25 0.3", 0.25, 0.3,
+                     "128", true),
+        LamellarBand("TransmissionQuarterDutyFineMesh", "T", "0 0 0.3125", "0.3125 1.25 0.3", 0.25,
+                     0.3, "256", false),
         // Into glass of 1.5, where the period is 1.875 wavelengths: orders +-1 at a sine of 0.533
         // there, where a pixel of one vacuum wavelength holds 0.333 and one of half a wavelength
         // 0.667.
-        BandCase{"IntoGlass", "T", "0 0 0.625", "0.625 1.25 0.25", 0.5, 0.25, "128", "128", true,
-                 "1.5"},
-        BandCase{"IntoGlassFineMesh", "T", "0 0 0.625", "0.625 1.25 0.25", 0.5, 0.25, "256", "128",
-                 false, "1.5"}),
+        LamellarBand("IntoGlass", "T", "0 0 0.625", "0.625 1.25 0.25", 0.5, 0.25, "128", true,
+                     "1.5"),
+        LamellarBand("IntoGlassFineMesh", "T", "0 0 0.625", "0.625 1.25 0.25", 0.5, 0.25, "256",
+                     false, "1.5")),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A coefficient file's orders, told naming the file's line, with what their matrices send of the
+// beam's polarization: along X |C1|^2 + |C3|^2 each, 0.4825 in all; at 45 degrees 0.425; circular
+// 0.2675.
+INSTANTIATE_TEST_SUITE_P(
+    CoefficientFile, GratingOrdersBeyondBand,
+    ::testing::Values(
+        FileBand("AlongX", "0 0", 1, 0, "128"), FileBand("AlongXFineMesh", "0 0", 1, 0, "256"),
+        FileBand("At45Degrees", "45 0", kHalfRoot, kHalfRoot, "128"),
+        FileBand("Circular", "0 45", kHalfRoot, std::complex<double>(0, kHalfRoot), "128"),
+        FileBand("CircularFineMesh", "0 45", kHalfRoot, std::complex<double>(0, kHalfRoot), "256")),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
