@@ -393,17 +393,18 @@ void AskFrames(EngineContext& context, GratingSetup& s) {
 // power they carry (NoteLightBeyondMesh), naming them and the line that names the grating (the
 // grooves' period, or the coefficient file), and goes on with the orders the mesh holds, which it
 // computes whole. A finer mesh widens the band to them. Orders are named by k, or as (l,k) when
-// the grating has orders along X' too.
+// the grating has orders along X' too, "part of" one whose spread of directions lies astride the
+// band's edge.
 void NoteOrdersBeyondBand(EngineContext& context, const OrdersBeyondBand& beyond,
                           const std::optional<std::string>& gratingLine) {
   const auto signedNumber = [](int m) {
     return m > 0 ? "+" + std::to_string(m) : std::to_string(m);
   };
   std::string named;
-  for (const auto& [k, l] : beyond.orders) {
-    named +=
-        (named.empty() ? "" : ", ") +
-        (beyond.alongX ? "(" + signedNumber(l) + "," + signedNumber(k) + ")" : signedNumber(k));
+  for (const OrderPastTheBand& o : beyond.orders) {
+    named += (named.empty() ? "" : ", ") + std::string(o.part ? "part of " : "") +
+             (beyond.alongX ? "(" + signedNumber(o.l) + "," + signedNumber(o.k) + ")"
+                            : signedNumber(o.k));
   }
   NoteLightBeyondMesh(context, beyond.share,
                       "reaching the grating goes into diffraction orders that propagate in "

@@ -967,7 +967,25 @@ struct IncidentSpread {
   double u = 0, v = 0;
   double xx = 0, yy = 0;
   std::complex<double> xy;
+  // The box of pixels [j0, j1] x [k0, k1] past which each side holds at most kTailShare of the
+  // power: the light of an order's image of the box is that order's light, to 4 kTailShare.
+  int j0 = 1, j1 = 0, k0 = 1, k1 = 0;
 };
+
+constexpr double kTailShare = 1e-8;
+
+// The first and last index of `power` (indices from 1) past which at most `tail` lies.
+std::array<int, 2> WithinTails(const std::vector<double>& power, double tail) {
+  const int n = static_cast<int>(power.size());
+  int first = 0, last = n - 1;
+  for (double below = 0; first < last && below + power[first] <= tail; ++first) {
+    below += power[first];
+  }
+  for (double above = 0; last > first && above + power[last] <= tail; --last) {
+    above += power[last];
+  }
+  return {first + 1, last + 1};
+}
 
 std::optional<IncidentSpread> MeasureIncidentSpread(const EngineContext& context, bool coherency) {
   const MESH& mesh = context.mesh;
@@ -976,6 +994,8 @@ std::optional<IncidentSpread> MeasureIncidentSpread(const EngineContext& context
   const bool xOn = context.beamst.AXON, yOn = context.beamst.AYON;
   IncidentSpread spread;
   double su = 0, sv = 0;
+  std::vector<double> alongX(static_cast<std::size_t>(std::max(mesh.NMAX, 0)));
+  std::vector<double> alongY(static_cast<std::size_t>(std::max(mesh.NMAY, 0)));
   for (int k = 1; k <= mesh.NMAY; ++k) {
     double column = 0, cu = 0, cx = 0, cy = 0;
     std::complex<double> cxy;
@@ -984,12 +1004,14 @@ std::optional<IncidentSpread> MeasureIncidentSpread(const EngineContext& context
       const double p = px + py;
       column += p;
       cu += p * mesh.X(j);
+      alongX[j - 1] += p;
       cx += px;
       cy += py;
       if (coherency && xOn && yOn) {
         cxy += std::complex<double>(ax(j, k)) * std::conj(std::complex<double>(ay(j, k)));
       }
     }
+    alongY[k - 1] = column;
     spread.total += column;
     su += cu;
     sv += column * mesh.Y(k);
@@ -1000,6 +1022,12 @@ std::optional<IncidentSpread> MeasureIncidentSpread(const EngineContext& context
   if (!(spread.total > 0)) return std::nullopt;
   spread.u = su / spread.total;
   spread.v = sv / spread.total;
+  const std::array<int, 2> xs = WithinTails(alongX, kTailShare * spread.total);
+  const std::array<int, 2> ys = WithinTails(alongY, kTailShare * spread.total);
+  spread.j0 = xs[0];
+  spread.j1 = xs[1];
+  spread.k0 = ys[0];
+  spread.k1 = ys[1];
   return spread;
 }
 
@@ -1046,8 +1074,8 @@ OrdersBeyondBand FindOrdersBeyondBand(const EngineContext& context, const Gratin
   if (!(DotD(g.z, incident) > 0)) return beyond;
   const double envScale = setup.compress == Spread::kSpectrum ? setup.ninc / nviron : 1.0;
   const double nd = setup.reflection ? setup.ninc : setup.nsub;
-  // The incident direction in the medium of incidence, and in the medium of the orders, where
-  // the grating equation adds k/PERYD across the grooves and l/PERXD along them.
+  // The mean incident direction in the medium of incidence, where a file's matrices are taken,
+  // and in the medium of the orders.
   const double aInc = DotD(g.x, incident) / envScale, bInc = DotD(g.y, incident) / envScale;
   const double ad0 = setup.F * aInc, bd0 = setup.F * bInc;
   const Vec3f* axes[3] = {&g.x, &g.y, &g.z};
@@ -1075,31 +1103,131 @@ OrdersBeyondBand FindOrdersBeyondBand(const EngineContext& context, const Gratin
     }
     return PassedPower(m, *spread) / reaching;
   };
+  // The incident plane wave (u, v) of the spectral mesh in the medium of the orders, (ad, bd) along
+  // X' and Y'; nothing where it does not reach the grating.
+  const auto inOrdersMedium = [&](double u, double v) -> std::optional<std::array<double, 2>> {
+    const double w2 = 1 - u * u - v * v;
+    if (!(w2 > 0)) return std::nullopt;
+    const std::array<double, 3> in = {u, v, std::sqrt(w2)};
+    if (!(DotD(g.z, in) > 0)) return std::nullopt;
+    return std::array<double, 2>{setup.F * DotD(g.x, in) / envScale,
+                                 setup.F * DotD(g.y, in) / envScale};
+  };
+  // m[a][b]: grating axis a along emergent axis b.
+  const Vec3f* emergentAxes[3] = {&e.x, &e.y, &e.z};
+  double m[3][3];
+  for (int a = 0; a < 3; ++a) {
+    for (int b = 0; b < 3; ++b) {
+      m[a][b] = double{(*axes[a])[0]} * (*emergentAxes[b])[0] +
+                double{(*axes[a])[1]} * (*emergentAxes[b])[1] +
+                double{(*axes[a])[2]} * (*emergentAxes[b])[2];
+    }
+  }
+  const double toEmergent = setup.decompress == Spread::kSpectrum ? nd / setup.nemerg : 1.0;
+  const double side = setup.reflection ? -1.0 : 1.0;
+  // The band holds its Nyquist lines (SpectralBand), to a thousandth of a pixel for the rounding
+  // of the frames.
+  const double reachX = halfX * (1 + 2e-3 / context.mesh.NMAX);
+  const double reachY = halfY * (1 + 2e-3 / context.mesh.NMAY);
+  // Past which edges of the band the order leaving at (ad, bd) in the medium of the orders lies:
+  // bits 1, 2 for -X'', +X'', 4, 8 for -Y'', +Y''; 0 within it; 16 where it is evanescent, held by
+  // total internal reflection or leaves away from the emergent frame.
+  constexpr unsigned kNowhere = 16;
+  const auto edgesPast = [&](double ad, double bd) -> unsigned {
+    if (!(ad * ad + bd * bd < 1)) return kNowhere;  // evanescent
+    const double gx = toEmergent * ad, gy = toEmergent * bd;
+    const double r2 = gx * gx + gy * gy;
+    if (!(r2 < 1)) return kNowhere;  // total internal reflection
+    const double gz = side * std::sqrt(1 - r2);
+    const double x = gx * m[0][0] + gy * m[1][0] + gz * m[2][0];
+    const double y = gx * m[0][1] + gy * m[1][1] + gz * m[2][1];
+    const double z = gx * m[0][2] + gy * m[1][2] + gz * m[2][2];
+    if (!(z > 0)) return kNowhere;
+    return (x < -reachX ? 1u : 0u) | (x > reachX ? 2u : 0u) | (y < -reachY ? 4u : 0u) |
+           (y > reachY ? 8u : 0u);
+  };
+  // The grating equation adds k/PERYD across the grooves and l/PERXD along them.
+  const auto shiftOf = [&](int k, int l) {
+    return std::array<double, 2>{beyond.alongX ? l / double{setup.PERXD} : 0.0,
+                                 k / double{setup.PERYD}};
+  };
+  const MESH& mesh = context.mesh;
+  // The box's lit pixels in the medium of the orders with their power, gathered once an order
+  // asks for them; single precision holds their directions to a thousandth of a pixel and their
+  // powers to the three digits told.
+  struct LitPixel {
+    float a, b, p;
+  };
+  std::vector<LitPixel> lit;
+  const auto gatherLit = [&] {
+    const ComplexArray& ax = context.arrays.AX;
+    const ComplexArray& ay = context.arrays.AY;
+    const bool xOn = context.beamst.AXON, yOn = context.beamst.AYON;
+    lit.reserve(static_cast<std::size_t>(spread->j1 - spread->j0 + 1) *
+                static_cast<std::size_t>(spread->k1 - spread->k0 + 1));
+    for (int i = spread->k0; i <= spread->k1; ++i) {
+      for (int j = spread->j0; j <= spread->j1; ++j) {
+        const double p = (xOn ? std::norm(ax(j, i)) : 0.0) + (yOn ? std::norm(ay(j, i)) : 0.0);
+        if (!(p > 0)) continue;
+        const std::optional<std::array<double, 2>> d = inOrdersMedium(mesh.X(j), mesh.Y(i));
+        if (!d) continue;
+        lit.push_back(
+            {static_cast<float>((*d)[0]), static_cast<float>((*d)[1]), static_cast<float>(p)});
+      }
+    }
+  };
+  bool gathered = false;
+  // The share of the incident light whose order (k, l) leaves past the band. The box's edge
+  // decides where its image lies wholly within the band or wholly past one edge of it (the image
+  // of the box is bounded by that of its edge, and both the band and the side past one edge of
+  // it are convex); an image astride an edge is summed pixel by pixel over the box.
+  const auto pastTheBand = [&](int k, int l) {
+    const std::array<double, 2> shift = shiftOf(k, l);
+    unsigned held = 0, past = 0, nowhere = 0, common = 15;
+    const auto look = [&](int j, int i) {
+      const std::optional<std::array<double, 2>> d = inOrdersMedium(mesh.X(j), mesh.Y(i));
+      const unsigned edges = d ? edgesPast((*d)[0] + shift[0], (*d)[1] + shift[1]) : kNowhere;
+      (edges == 0 ? held : edges == kNowhere ? nowhere : past) += 1;
+      common &= edges;
+    };
+    for (int j = spread->j0; j <= spread->j1; ++j) {
+      look(j, spread->k0);
+      look(j, spread->k1);
+    }
+    for (int i = spread->k0 + 1; i < spread->k1; ++i) {
+      look(spread->j0, i);
+      look(spread->j1, i);
+    }
+    if (past == 0 && nowhere == 0) return 0.0;
+    if (held == 0 && nowhere == 0 && common != 0) return 1.0;
+    if (held == 0 && past == 0 && edgesPast(ad0 + shift[0], bd0 + shift[1]) == kNowhere) {
+      return 0.0;
+    }
+    if (!gathered) gatherLit();
+    gathered = true;
+    double lost = 0;
+    for (const LitPixel& pixel : lit) {
+      const unsigned edges = edgesPast(pixel.a + shift[0], pixel.b + shift[1]);
+      if (edges != 0 && edges != kNowhere) lost += pixel.p;
+    }
+    return lost / spread->total;
+  };
   const int kN = orders.grooves != nullptr ? orders.grooves->N() : orders.file->N2;
   const int lN = orders.file != nullptr && beyond.alongX ? orders.file->N1 : 0;
   for (int k = -kN; k <= kN; ++k) {
     for (int l = -lN; l <= lN; ++l) {
       const double share = efficiency(k, l);
-      if (!(share > 0)) continue;
-      const double ad = ad0 + (beyond.alongX ? l / double{setup.PERXD} : 0.0);
-      const double bd = bd0 + k / double{setup.PERYD};
-      if (!(ad * ad + bd * bd < 1)) continue;  // evanescent
-      double gx = ad, gy = bd;
-      if (setup.decompress == Spread::kSpectrum) {
-        gx = nd * ad / setup.nemerg;
-        gy = nd * bd / setup.nemerg;
-        if (!(gx * gx + gy * gy < 1)) continue;  // held by total internal reflection
+      // Below a millionth of a millionth, a share is what the rounding leaves of an order the
+      // grating does not feed (the even orders of half-duty grooves).
+      if (!(share > 1e-12)) continue;
+      const double fraction = pastTheBand(k, l);
+      if (!(fraction > 0)) continue;
+      beyond.share += share * fraction;
+      // An order of which a part leaves past the band is named when that part is worth telling
+      // at all; named as "part of" unless all but a millionth of it leaves.
+      if (share * fraction >= kOrderNamedShare) {
+        beyond.orders.push_back({k, l, fraction < 1 - 1e-6});
       }
-      const double gz = (setup.reflection ? -1.0 : 1.0) * std::sqrt(1 - gx * gx - gy * gy);
-      // Its direction in the lab, then along the emergent axes.
-      std::array<double, 3> lab{};
-      for (int i = 0; i < 3; ++i) {
-        lab[i] = gx * (*axes[0])[i] + gy * (*axes[1])[i] + gz * (*axes[2])[i];
-      }
-      if (!(DotD(e.z, lab) > 0)) continue;  // away from the emergent frame
-      if (std::fabs(DotD(e.x, lab)) <= halfX && std::fabs(DotD(e.y, lab)) <= halfY) continue;
-      beyond.share += share;
-      beyond.orders.push_back({k, l});
     }
   }
   return beyond;

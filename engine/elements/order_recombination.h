@@ -57,20 +57,28 @@ bool MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
                         const GratingOrders& orders, OrderLanes lanes = OrderLanes::kWidest,
                         bool inSpace = false);
 
-// The orders that propagate into the emergent environment towards the emergent frame but in
-// directions past the band its spectral mesh holds (a direction sine beyond LMAX/2 of that mesh
-// along X'' or Y'', half the reciprocal of the emergent pixel): the mapping gathers each emergent
-// pixel's light, so such an order is never gathered, and its light is not on the mesh. Each order
-// is taken at the incident spectrum's power-weighted mean direction (context.mesh and AX, AY the
-// incident spectrum), where it carries a share of the light reaching the grating: |ORD(k)|^2 of
+// The light of the orders that propagate into the emergent environment towards the emergent
+// frame but in directions past the band its spectral mesh holds (a direction sine beyond LMAX/2
+// of that mesh along X'' or Y'', half the reciprocal of the emergent pixel): the mapping gathers
+// each emergent pixel's light, so such light is never gathered and is not on the mesh. Each order
+// carries a share of the light reaching the grating, taken at the incident spectrum's
+// power-weighted mean direction (context.mesh and AX, AY the incident spectrum): |ORD(k)|^2 of
 // grooves; of a coefficient file, the power that its matrix, interpolated there, passes of the
 // incident field on the grating's axes (AX, AY weighted by their power and coherency), over that
-// field's power. `share` is their sum and `orders` lists them as (k, l), k ascending, then l;
-// `alongX` tells that the grating has orders l along X' (l is 0 otherwise). An order whose spread
-// of directions lies astride the band's edge counts wholly on the side its centre lies.
+// field's power. Of that share, the part whose incident plane waves the order sends past the band
+// counts: all of it or none where the order's spread of directions lies wholly past the band or
+// within it, else the incident power of those plane waves, pixel by pixel. `share` is their sum;
+// `orders` lists the orders that lose kOrderNamedShare or more, as (k, l), k ascending, then l,
+// with `part` where less than all of it leaves; `alongX` tells that the grating has orders l
+// along X' (l is 0 otherwise).
+inline constexpr double kOrderNamedShare = 1e-6;
+struct OrderPastTheBand {
+  int k = 0, l = 0;
+  bool part = false;
+};
 struct OrdersBeyondBand {
   double share = 0;
-  std::vector<std::array<int, 2>> orders;
+  std::vector<OrderPastTheBand> orders;
   bool alongX = false;
 };
 OrdersBeyondBand FindOrdersBeyondBand(const EngineContext& context, const GratingSetup& setup,

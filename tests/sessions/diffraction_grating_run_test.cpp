@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -388,11 +389,12 @@ struct BandCase {
   std::string grating;  // the GRAT block
   std::string file;     // GRAT.DAT, for a grating of a coefficient file
   std::string points, length;
-  std::string polarization;
+  std::string polarization, radius;
   double told;                 // the share told, in closed form; 0: nothing is told
   std::optional<double> kept;  // the power after the grating over that before, in closed form
   std::string orders;          // as the note names them
   int line = 18;               // the line the note names
+  double keptTolerance = 2e-3;
 };
 
 // Lamellar grooves of period 1.25 at normal incidence send orders +-1 at a direction sine of 0.8
@@ -412,6 +414,7 @@ BandCase LamellarBand(const char* name, const std::string& type, const std::stri
       points,
       "128",
       "0 0",
+      "30",
       beyond ? 2 * LamellarEfficiency(1, duty, phi) : 0.0,
       beyond ? std::optional<double>(zeroth) : std::nullopt,
       "(orders -1, +1)"};
@@ -439,8 +442,8 @@ std::string CoefficientFileOfPeriod125() {
   return f.Ascii();
 }
 
-// The power a matrix sends of the field (ex, ey) of unit power: |C1 ex + C2 ey|^2 + |C3 ex + C4
-// ey|^2.
+// The power a matrix sends of the field (ex, ey) of unit power:
+// |C1 ex + C2 ey|^2 + |C3 ex + C4 ey|^2.
 double SentPower(const Matrix& c, std::complex<double> ex, std::complex<double> ey) {
   const auto at = [&c](int n) { return std::complex<double>(c[n]); };
   return std::norm(at(0) * ex + at(1) * ey) + std::norm(at(2) * ex + at(3) * ey);
@@ -459,17 +462,67 @@ BandCase FileBand(const char* name, const std::string& polarization, std::comple
                   points,
                   "128",
                   polarization,
+                  "30",
                   beyond ? first : 0.0,
                   0.36 + (beyond ? 0.0 : first),
                   "(orders -1, +1)",
                   16};
 }
 
+// A Gaussian of 1/e radius w (amplitude exp(-r^2/w^2)) on `points` samples over `length` has the
+// spectrum exp(-(pi w f)^2) on the samples f = j/length, j = -points/2 .. points/2 - 1: the share
+// of its power in the samples j = first .. last.
+double GaussianSamplesShare(double w, double length, int points, int first, int last) {
+  double part = 0, all = 0;
+  for (int j = -points / 2; j < points / 2; ++j) {
+    const double f = kPi * w * j / length;
+    const double p = std::exp(-2 * f * f);
+    all += p;
+    if (j >= first && j <= last) part += p;
+  }
+  return part / all;
+}
+
+// Lamellar grooves of period 8 in reflection, half duty, a quarter wave: odd orders m take
+// 2/(pi m)^2 and order 0 a half; orders +-1 shift the spectrum by 1/8, `shift` samples of a mesh
+// of 128 points over `length` = 8 shift, whose band holds the samples -64 .. 64 (its Nyquist line)
+// and whose rows run from -64 to 63. A beam of radius 8 spreads each order over some 40 samples,
+// astride the edge: order +1 of sample j lands on j + shift and leaves past the band from
+// j = 65 - shift on, order -1 up to j = shift - 65; the mesh keeps those on its rows, of its
+// Nyquist row -64 a part (the power tells it within that row's light). Orders +-3,
+// +-5 and +-7 (sines 3/8 to 7/8) leave wholly past it; +-9 are evanescent. Polarized at 45
+// degrees, the light of orders +-1 the mesh keeps is their |ORD|^2 to 1e-4 at these angles.
+BandCase StraddlingBand(const char* name, int shift) {
+  const double length = 8.0 * shift;
+  const auto share = [&](int from, int to) {
+    return GaussianSamplesShare(8, length, 128, from, to);
+  };
+  const auto order = [](int m) { return LamellarEfficiency(m, 0.5, 0.25); };
+  const double told = order(1) * (share(65 - shift, 63) + share(-64, shift - 65)) +
+                      2 * (order(3) + order(5) + order(7));
+  const double kept = 0.5 + order(1) * (share(-64, 63 - shift) + share(shift - 64, 63));
+  const double nyquistRow = order(1) * share(shift - 64, shift - 64);
+  return BandCase{name,
+                  GrooveBlock("R", "0 0 4", "4 8 0.125", "1 1", "1 1", {}, "0 0 0", "180 0 0"),
+                  "",
+                  "128",
+                  std::to_string(8 * shift),
+                  "45 0",
+                  "8",
+                  told,
+                  kept,
+                  "(orders -7, -5, -3, part of -1, part of +1, +3, +5, +7)",
+                  18,
+                  2e-3 + nyquistRow};
+}
+
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
+
 class GratingOrdersBeyondBand : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P(GratingOrdersBeyondBand, AreToldWithTheirShare) {
   const BandCase& c = GetParam();
-  const std::string beam = SimpleGaussianBlock({.radii = "30 30",
+  const std::string beam = SimpleGaussianBlock({.radii = c.radius + " " + c.radius,
                                                 .aperture = "1000 0",
                                                 .polarization = c.polarization,
                                                 .points = c.points + " " + c.points,
@@ -482,7 +535,9 @@ TEST_P(GratingOrdersBeyondBand, AreToldWithTheirShare) {
   ASSERT_EQ(engine.exitStatus, 0) << engine.err << log;
   const std::vector<StatusBlock> blocks = StatusBlocks(log);
   ASSERT_EQ(blocks.size(), 2u) << log;
-  if (c.kept) EXPECT_NEAR(Power(blocks[1]) / Power(blocks[0]), *c.kept, 2e-3) << log;
+  if (c.kept) {
+    EXPECT_NEAR(Power(blocks[1]) / Power(blocks[0]), *c.kept, c.keptTolerance) << log;
+  }
   const std::optional<double> logged = StatedShareBeyondBand(log);
   const std::optional<double> told = StatedShareBeyondBand(engine.err);
   if (c.told == 0) {
@@ -523,7 +578,11 @@ INSTANTIATE_TEST_SUITE_P(
         LamellarBand("IntoGlass", "T", "0 0 0.625", "0.625 1.25 0.25", 0.5, 0.25, "128", true,
                      "1.5"),
         LamellarBand("IntoGlassFineMesh", "T", "0 0 0.625", "0.625 1.25 0.25", 0.5, 0.25, "256",
-                     false, "1.5")),
+                     false, "1.5"),
+        // Orders +-1 at a sine of 1/8: 61 samples out on 128 points over 488, where the band's
+        // edge is 0.131, a part of each past it; 67 samples out over 536, where the edge is
+        // 0.119, a part of each within it.
+        StraddlingBand("CentresWithinTheBand", 61), StraddlingBand("CentresPastTheBand", 67)),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A coefficient file's orders, told naming the file's line, with what their matrices send of the
