@@ -18,6 +18,7 @@
 #include "tests/support/engine_run.h"
 #include "tests/support/grating_files.h"
 #include "tests/support/plane_wave_checks.h"
+#include "tests/support/property.h"
 #include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
@@ -596,6 +597,80 @@ INSTANTIATE_TEST_SUITE_P(
         FileBand("Circular", "0 45", kHalfRoot, std::complex<double>(0, kHalfRoot), "128"),
         FileBand("CircularFineMesh", "0 45", kHalfRoot, std::complex<double>(0, kHalfRoot), "256")),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Half-period lands of any period in reflection at normal incidence (|ORD(m)|^2 = 2/(pi m)^2 for
+// odd m, 1/2 for m = 0), under a Gaussian of any radius on 128 points over any length, polarized
+// at 45 degrees: the note tells the sum over the orders of |ORD(m)|^2 times the share of the
+// Gaussian's spectral samples (j, k) that order m sends past the band's edge, |k/L + m/P| beyond
+// 64/L, while it propagates (x^2 + y^2 < 1); nothing where that sum is 1e-4 or less. A sample
+// within a thousandth of a sample of the edge may count either way: the sum is taken both ways.
+void JudgeBandNote(double period, int length, double radius) {
+  char typed[96];
+  std::snprintf(typed, sizeof typed, "%.4f %.4f 0.125", period / 2, period);
+  const std::string lengths = std::to_string(length) + " " + std::to_string(length);
+  char radii[64];
+  std::snprintf(radii, sizeof radii, "%.3f %.3f", radius, radius);
+  const std::string commands =
+      "! band\n!!!!!\n" +
+      SimpleGaussianBlock({.radii = radii,
+                           .aperture = "100000 0",
+                           .polarization = "45 0",
+                           .points = "128 128",
+                           .lengths = lengths}) +
+      GrooveBlock("R", "0 0 " + std::string(typed).substr(0, std::string(typed).find(' ')), typed,
+                  "1 1", "1 1", {}, "0 0 0", "180 0 0") +
+      Quit();
+  RC_LOG() << commands;
+  const ZoomRun run = RunZoomSession(commands);
+  RC_ASSERT(run.engine.exitStatus == 0);
+  const double p =
+      std::strtod(std::string(typed).substr(std::string(typed).find(' ') + 1).c_str(), nullptr);
+  const double edge = 64.0 / length, slack = 1e-3 / length;
+  std::vector<double> sample(128);
+  double all = 0;
+  for (int j = 0; j < 128; ++j) {
+    const double f = kPi * radius * (j - 64) / length;
+    sample[j] = std::exp(-2 * f * f);
+    all += sample[j];
+  }
+  double least = 0, most = 0;
+  for (int m = -static_cast<int>(2 * p); m <= static_cast<int>(2 * p); ++m) {
+    const double order = m == 0 ? 0.5 : m % 2 == 0 ? 0.0 : 2 / (kPi * kPi * m * m);
+    if (order == 0) continue;
+    for (int k = 0; k < 128; ++k) {
+      const double y = (k - 64.0) / length + m / p;
+      const bool surelyPast = std::fabs(y) > edge + slack, maybePast = std::fabs(y) > edge - slack;
+      if (!maybePast) continue;
+      for (int j = 0; j < 128; ++j) {
+        const double x = (j - 64.0) / length;
+        if (!(x * x + y * y < 1)) continue;
+        const double share = order * sample[j] * sample[k] / (all * all);
+        most += share;
+        if (surelyPast) least += share;
+      }
+    }
+  }
+  RC_LOG() << "the note's share lies within " << least << " .. " << most << "\n";
+  const std::optional<double> told = StatedShareBeyondBand(run.engine.err);
+  // Three digits are told, of a share summed in single precision.
+  if (most <= 0.99e-4) {
+    RC_ASSERT(!told);
+  } else if (least > 1.01e-4) {
+    RC_ASSERT(told.has_value());
+    RC_ASSERT(*told >= least * (1 - 5e-3) - 1e-6);
+    RC_ASSERT(*told <= most * (1 + 5e-3) + 1e-6);
+  }
+}
+
+TEST(GratingProperties, BandNoteTellsTheSpectrumPastTheEdge) {
+  test::CheckProperty(12, [] {
+    const double period = *rc::gen::inRange(150, 4001) / 100.0;
+    const int length = *rc::gen::inRange(128, 1025);
+    // Spectra from about one sample to ten samples wide, the beam within the mesh.
+    const double radius = length / (*rc::gen::inRange(60, 601) / 10.0);
+    JudgeBandNote(period, length, radius);
+  });
+}
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
