@@ -960,7 +960,7 @@ namespace {
 
 // What the note on the orders past the band needs of the incident spectrum: its power, its
 // power-weighted mean direction (u, v) and the coherency of its field, sum AX conj(AY) and the
-// powers of AX and AY, summed column by column in one order, so that every thread count gives the
+// powers of AX and AY, summed in one order on one thread, so that every thread count gives the
 // same bits; nothing on a dark mesh. The coherency only when asked, for a coefficient file.
 struct IncidentSpread {
   double total = 0;
@@ -989,35 +989,58 @@ std::array<int, 2> WithinTails(const std::vector<double>& power, double tail) {
 
 std::optional<IncidentSpread> MeasureIncidentSpread(const EngineContext& context, bool coherency) {
   const MESH& mesh = context.mesh;
-  const ComplexArray& ax = context.arrays.AX;
-  const ComplexArray& ay = context.arrays.AY;
   const bool xOn = context.beamst.AXON, yOn = context.beamst.AYON;
+  const std::size_t n = static_cast<std::size_t>(std::max(mesh.NMAX, 0));
   IncidentSpread spread;
-  double su = 0, sv = 0;
-  std::vector<double> alongX(static_cast<std::size_t>(std::max(mesh.NMAX, 0)));
+  std::vector<double> alongX(n);
   std::vector<double> alongY(static_cast<std::size_t>(std::max(mesh.NMAY, 0)));
+  // A row's powers in single precision, then added up in double: each loop of one kind of
+  // value, without branches, for the compiler to take into vector registers; the row's sum in
+  // eight partial sums of a fixed order.
+  constexpr std::size_t kPartial = 8;
+  std::vector<float> nx(n), ny(n);
   for (int k = 1; k <= mesh.NMAY; ++k) {
-    double column = 0, cu = 0, cx = 0, cy = 0;
-    std::complex<double> cxy;
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      const double px = xOn ? std::norm(ax(j, k)) : 0.0, py = yOn ? std::norm(ay(j, k)) : 0.0;
-      const double p = px + py;
-      column += p;
-      cu += p * mesh.X(j);
-      alongX[j - 1] += p;
-      cx += px;
-      cy += py;
-      if (coherency && xOn && yOn) {
-        cxy += std::complex<double>(ax(j, k)) * std::conj(std::complex<double>(ay(j, k)));
+    const Complex* ex = context.arrays.AX.column(k);
+    const Complex* ey = context.arrays.AY.column(k);
+    if (xOn) {
+      for (std::size_t j = 0; j < n; ++j) nx[j] = std::norm(ex[j]);
+    }
+    if (yOn) {
+      for (std::size_t j = 0; j < n; ++j) ny[j] = std::norm(ey[j]);
+    }
+    double partial[kPartial] = {};
+    std::size_t j = 0;
+    for (; j + kPartial <= n; j += kPartial) {
+      for (std::size_t l = 0; l < kPartial; ++l) {
+        const double p = (xOn ? double{nx[j + l]} : 0.0) + (yOn ? double{ny[j + l]} : 0.0);
+        alongX[j + l] += p;
+        partial[l] += p;
       }
     }
-    alongY[k - 1] = column;
-    spread.total += column;
-    su += cu;
-    sv += column * mesh.Y(k);
-    spread.xx += cx;
-    spread.yy += cy;
-    spread.xy += cxy;
+    for (; j < n; ++j) {
+      const double p = (xOn ? double{nx[j]} : 0.0) + (yOn ? double{ny[j]} : 0.0);
+      alongX[j] += p;
+      partial[0] += p;
+    }
+    double row = 0;
+    for (const double p : partial) row += p;
+    alongY[static_cast<std::size_t>(k - 1)] = row;
+    if (coherency) {
+      for (std::size_t i = 0; i < n; ++i) {
+        if (xOn) spread.xx += nx[i];
+        if (yOn) spread.yy += ny[i];
+        if (xOn && yOn) {
+          spread.xy += std::complex<double>(ex[i]) * std::conj(std::complex<double>(ey[i]));
+        }
+      }
+    }
+  }
+  double su = 0, sv = 0;
+  for (std::size_t j = 0; j < n; ++j) su += alongX[j] * mesh.X(static_cast<int>(j) + 1);
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    const double row = alongY[static_cast<std::size_t>(k - 1)];
+    spread.total += row;
+    sv += row * mesh.Y(k);
   }
   if (!(spread.total > 0)) return std::nullopt;
   spread.u = su / spread.total;
