@@ -429,15 +429,26 @@ const Matrix kOrderZero = {0.6f, 0, 0, 0.6f};
 const Matrix kOrderMinusOne = {std::complex<float>(0, 0.4f), 0, 0.25f, 0.35f};
 const Matrix kOrderPlusOne = {0.5f, std::complex<float>(0, 0.2f), 0.1f, -0.3f};
 
-std::string CoefficientFileOfPeriod125() {
+// Crossed, the grating has the period 1.25 along X' as well, and sends the light of the two
+// matrices below into orders (l, k) = (-1, 0) and (+1, 0), also at the sine 0.8.
+const Matrix kOrderLeft = {0.3f, 0, 0, std::complex<float>(0, 0.2f)};
+const Matrix kOrderRight = {0.2f, 0.1f, 0, 0.4f};
+
+std::string CoefficientFileOfPeriod125(bool crossed) {
   GratingFileRecords f;
-  f.Letter('T').Header({1, 1, 0, 1.25f, 0.1f, 0.1f});
+  f.Letter('T').Header({1, 1, crossed ? 1.25f : 0.0f, 1.25f, 0.1f, 0.1f});
   f.Range(-2, 2);
   for (int i = -2; i <= 2; ++i) {
     f.Range(-2, 2);
     for (int j = -2; j <= 2; ++j) {
       f.Range(-1, 1);
-      f.Coefficients(kOrderMinusOne).Coefficients(kOrderZero).Coefficients(kOrderPlusOne);
+      if (!crossed) {
+        f.Coefficients(kOrderMinusOne).Coefficients(kOrderZero).Coefficients(kOrderPlusOne);
+        continue;
+      }
+      f.Range(0, 0).Coefficients(kOrderMinusOne);
+      f.Range(-1, 1).Coefficients(kOrderLeft).Coefficients(kOrderZero).Coefficients(kOrderRight);
+      f.Range(0, 0).Coefficients(kOrderPlusOne);
     }
   }
   return f.Ascii();
@@ -453,20 +464,21 @@ double SentPower(const Matrix& c, std::complex<double> ex, std::complex<double> 
 // The file's orders +-1 for the field (ex, ey): told on one-wavelength pixels, where order 0
 // keeps 0.36; on half-wavelength pixels held, and the mesh keeps them as well.
 BandCase FileBand(const char* name, const std::string& polarization, std::complex<double> ex,
-                  std::complex<double> ey, const std::string& points) {
-  const double first = SentPower(kOrderMinusOne, ex, ey) + SentPower(kOrderPlusOne, ex, ey);
+                  std::complex<double> ey, const std::string& points, bool crossed = false) {
+  double first = SentPower(kOrderMinusOne, ex, ey) + SentPower(kOrderPlusOne, ex, ey);
+  if (crossed) first += SentPower(kOrderLeft, ex, ey) + SentPower(kOrderRight, ex, ey);
   const bool beyond = points == "128";
   return BandCase{name,
                   Block("Diffraction grating", "GRAT") + KeyLine("Filename", "GRAT.DAT") +
                       Tail({}, "0 0 0", "0 0 0"),
-                  CoefficientFileOfPeriod125(),
+                  CoefficientFileOfPeriod125(crossed),
                   points,
                   "128",
                   polarization,
                   "30",
                   beyond ? first : 0.0,
                   0.36 + (beyond ? 0.0 : first),
-                  "(orders -1, +1)",
+                  crossed ? "(orders (0,-1), (-1,0), (+1,0), (0,+1))" : "(orders -1, +1)",
                   16};
 }
 
@@ -595,7 +607,10 @@ INSTANTIATE_TEST_SUITE_P(
         FileBand("AlongX", "0 0", 1, 0, "128"), FileBand("AlongXFineMesh", "0 0", 1, 0, "256"),
         FileBand("At45Degrees", "45 0", kHalfRoot, kHalfRoot, "128"),
         FileBand("Circular", "0 45", kHalfRoot, std::complex<double>(0, kHalfRoot), "128"),
-        FileBand("CircularFineMesh", "0 45", kHalfRoot, std::complex<double>(0, kHalfRoot), "256")),
+        FileBand("CircularFineMesh", "0 45", kHalfRoot, std::complex<double>(0, kHalfRoot), "256"),
+        // Crossed, at 45 degrees: 0.425 + 0.065 + 0.125, the orders named (l,k).
+        FileBand("CrossedAt45Degrees", "45 0", kHalfRoot, kHalfRoot, "128", true),
+        FileBand("CrossedAt45DegreesFineMesh", "45 0", kHalfRoot, kHalfRoot, "256", true)),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Half-period lands of any period in reflection at normal incidence (|ORD(m)|^2 = 2/(pi m)^2 for
