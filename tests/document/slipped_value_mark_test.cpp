@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/value_mark.h"
@@ -65,7 +66,7 @@ struct SlipCase {
   const char* holding;
   int column;    // where the edit is made (from 0)
   bool blank;    // a blank typed there (insert mode), else a Delete
-  bool slipped;  // the edited line still has its ':' one column off once the caret left it
+  bool laidOut;  // the line is laid out again as it stood, else it stays with its ':' slipped
 };
 
 void PrintTo(const SlipCase& c, std::ostream* out) { *out << c.name; }
@@ -87,6 +88,7 @@ TEST_P(SlippedValueMark, IsLaidOutAgainOrDrawnMarked) {
   view.Bind(*document.document, nullptr);
   const int line = view.Text().Find(c.holding, 1).line;
   ASSERT_GE(line, 0);
+  const std::vector<std::string> before = std::as_const(view.Text()).Lines();
   view.Editor().insertMode = true;
   view.Editor().MoveCaret({line, c.column}, false);
   if (c.blank) {
@@ -112,31 +114,39 @@ TEST_P(SlippedValueMark, IsLaidOutAgainOrDrawnMarked) {
               drawn.classes.end())
         << "line " << i + 1 << " drawn unmarked: " << view.Text().GetLine(i);
   }
-  EXPECT_EQ(slipped > 0, c.slipped);
+  EXPECT_EQ(slipped == 0, c.laidOut);
+  // Laid out again, the block is read as it stood: the text is what it was before the edit.
+  if (c.laidOut) EXPECT_EQ(std::as_const(view.Text()).Lines(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, SlippedValueMark,
     ::testing::Values(
         // The lens's NA,FL with its comma deleted: no line the lens asks for, kept as typed.
-        SlipCase{"CommaOfTheLensApertureDeleted", "ExamplesDemo", "NA,FL:", 21, false, true},
+        SlipCase{"CommaOfTheLensApertureDeleted", "ExamplesDemo", "NA,FL:", 21, false, false},
         // A blank deleted in front of the prompt: read by its prompt, written again.
-        SlipCase{"BlankInFrontOfTheLensApertureDeleted", "ExamplesDemo", "NA,FL:", 0, false, false},
+        SlipCase{"BlankInFrontOfTheLensApertureDeleted", "ExamplesDemo", "NA,FL:", 0, false, true},
         // The beam's heading loses its last letter: the key search passes over the line (its
         // heading is the key's alias), the beam's object goes, the line stays as typed.
         SlipCase{"LastLetterOfTheBeamHeadingDeleted", "ExamplesDemo", "Initial distribution:", 23,
-                 false, true},
-        // A blank typed in front of the lens's key line: the key search still finds LENS, the
-        // block stands as typed under it.
+                 false, false},
+        // A blank typed in front of a key line the key search still reads: laid out again, and
+        // its block read under it (it stood as typed, its sub-key taken from the ':').
         SlipCase{"BlankTypedInFrontOfTheLensKeyLine", "ExamplesDemo", "Lens: LENS", 0, true, true},
         SlipCase{"BlankTypedInFrontOfTheSystemKeyLine", "Reference_GEOPgeometricopticalsystem_1",
                  "Geometric-optical system: GEOP", 0, true, true},
+        SlipCase{"BlankInFrontOfTheLensKeyLineDeleted", "ExamplesDemo", "Lens: LENS", 0, false,
+                 true},
+        // A sub-key line with a blank typed in front of it: the block, read with the ':' as its
+        // sub-key, stays as typed.
+        SlipCase{"BlankTypedInFrontOfTheLensSubKeyLine", "ExamplesDemo", "Type: PFOC", 0, true,
+                 false},
         // The QUIT line with a letter of its heading or a blank in front of it deleted: the
         // trailer's line laid out anew.
         SlipCase{"FirstLetterOfTheQuitHeadingDeleted", "ExamplesDemo", "End of session: QUIT", 10,
-                 false, false},
+                 false, true},
         SlipCase{"BlankInFrontOfTheQuitLineDeleted", "ExamplesDemo", "End of session: QUIT", 0,
-                 false, false}),
+                 false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "common/value_mark.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/command_line_format.h"
 #include "frontend/base/core/error_logger.h"
@@ -675,6 +676,7 @@ void CScriptSync::Reset() {
 bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   if (stage >= 1) return true;
   if (stage < 0) return false;
+  LayOutSlippedKeyLine(text, line);
   LayOutUnknownKeyLine(text, line);
   const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
   ReportUnknownKeyLines(text, unknown);
@@ -916,6 +918,36 @@ int TypedOverTrailerStart(const CScriptText& text, CKeyRegistry& keys,
   const TextPos below{line + 1, kKeyColumn};
   if (keys.FindNthKeyForward(text, 1, &below, nullptr).line >= 0) return -1;
   return text.FindBlockStart(line);
+}
+
+namespace {
+// `line` with its ':' moved back into column 25 from one column off: the words in front of it
+// right-justified in columns 1 to 24, the rest as it stands; none when the ':' stands in column 25
+// or is not one column off, or those words do not fit.
+std::optional<std::string> ValueMarkPutBack(const std::string& line) {
+  const int column = ValueMarkOneColumnOff(line);
+  if (column == 0) return std::nullopt;
+  const size_t colon = static_cast<size_t>(column - 1);
+  const std::string heading(TrimSpaces(std::string_view(line).substr(0, colon)));
+  if (static_cast<int>(heading.size()) > kPromptWidth) return std::nullopt;
+  return FormatC("%24s", heading.c_str()) + line.substr(colon);
+}
+}  // namespace
+
+void CScriptSync::LayOutSlippedKeyLine(CScriptText& text, int line) {
+  if (line < 0 || line >= text.GetSize()) return;
+  const std::optional<std::string> putBack = ValueMarkPutBack(text.GetLine(line));
+  if (!putBack) return;
+  const std::string typed = text.GetLine(line);
+  std::string& shown = text.Lines()[static_cast<size_t>(line)];
+  shown = *putBack;
+  // The QUIT line is laid out anew under its own heading (BrokenQuitLineBelow).
+  if (keys_->MatchKeyAt(text, line, kKeyColumn) < 0 || keys_->GetCurrentKey() == "QUIT") {
+    shown = typed;
+    return;
+  }
+  shown = LayOutKeyLine(*putBack);
+  text.rewritten = 1;
 }
 
 void CScriptSync::LayOutUnknownKeyLine(CScriptText& text, int line) {
