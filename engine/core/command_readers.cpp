@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "common/value_mark.h"
 #include "common/whole_numbers.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/message_catalogue.h"
@@ -259,9 +260,7 @@ void RefuseOffColumnLine(EngineContext& context, const RecordReader& file) {
                           "column 25, in " +
                           DescribeLine(file));
   }
-  if (IsRemark(record) || Column(record, 1) == '$' || Column(record, 25) == ':') return;
-  for (const int column : {24, 26}) {
-    if (Column(record, column) != ':') continue;
+  if (const int column = ValueMarkOneColumnOff(record)) {
     AbortRun(context, "ABORT: The \":\" stands in column " + std::to_string(column) +
                           ", one off column 25, in " + DescribeLine(file));
   }

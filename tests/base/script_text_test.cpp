@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumavert::fe {
@@ -176,6 +179,66 @@ TEST(ScriptText, WordAtAColumn) {
   EXPECT_EQ(start, -5);
   EXPECT_EQ(end, -5);
 }
+
+// What a text that keeps its lines before a change hands back: each step runs on the text
+// {"a", "b"} once KeepLinesBeforeChange was called; the lines kept are those before the first
+// step that may change them, none when no step may.
+struct KeepCase {
+  const char* name;
+  void (*step)(CScriptText&);
+  bool kept;
+  std::vector<std::string> after;
+};
+
+void PrintTo(const KeepCase& c, std::ostream* out) { *out << c.name; }
+
+class KeepLinesTable : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeepLinesTable, KeepsTheLinesBeforeTheFirstChangeOnly) {
+  const std::vector<std::string> before = {"a", "b"};
+  CScriptText text(before);
+  text.KeepLinesBeforeChange();
+  GetParam().step(text);
+  const std::optional<std::vector<std::string>> kept = text.TakeLinesBeforeChange();
+  EXPECT_EQ(kept.has_value(), GetParam().kept);
+  if (kept) EXPECT_EQ(*kept, before);
+  EXPECT_EQ(std::as_const(text).Lines(), GetParam().after);
+  // Taken once: nothing more is kept, whatever changes next.
+  text.Add("z");
+  EXPECT_FALSE(text.TakeLinesBeforeChange().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KeepLinesTable,
+    ::testing::Values(
+        KeepCase{"ReadsOnly",
+                 [](CScriptText& t) {
+                   (void)t.GetLine(1);
+                   (void)std::as_const(t).Lines();
+                 },
+                 false,
+                 {"a", "b"}},
+        KeepCase{"ALineChanged", [](CScriptText& t) { t.Lines()[0] = "x"; }, true, {"x", "b"}},
+        KeepCase{"TwoChanges",
+                 [](CScriptText& t) {
+                   t.Lines()[0] = "x";
+                   t.Add("c");
+                 },
+                 true,
+                 {"x", "b", "c"}},
+        KeepCase{"LineAdded", [](CScriptText& t) { t.Add("c"); }, true, {"a", "b", "c"}},
+        KeepCase{"AllRemoved", [](CScriptText& t) { t.RemoveAll(); }, true, {}},
+        KeepCase{
+            "AnotherTextAssigned", [](CScriptText& t) { t = CScriptText({"y"}); }, true, {"y"}},
+        KeepCase{"ACopyChanged",
+                 [](CScriptText& t) {
+                   CScriptText copy = t;
+                   copy.Lines()[0] = "x";
+                   EXPECT_FALSE(copy.TakeLinesBeforeChange().has_value());
+                 },
+                 false,
+                 {"a", "b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StringTable, SizesRowsAndInserts) {
   CStringTable table;

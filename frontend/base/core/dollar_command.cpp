@@ -20,10 +20,14 @@ constexpr std::array<std::string_view, 5> kRelations = {".EQ.", ".GT.", ".LT.", 
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A number field of the head: its value (kUnset for a placeholder) and the index just behind it.
-struct NumberField {
-  int value;
-  size_t end;
+// A run of the head, as both the fields and the check of what a line holds read it: a number
+// (a run of digits, or the placeholder formatting writes for an unset field, read as kUnset) or
+// a word (a run of letters). Characters between runs are no part of either.
+struct HeadRun {
+  bool number;
+  int value;  // a number's value; 0 for a word
+  size_t start;
+  size_t end;  // the index just behind the run
 };
 
 // Whether the run of '?' from `start` to `end` is the placeholder that formatting writes for an
@@ -36,30 +40,33 @@ bool IsPlaceholder(const std::string& copy, size_t start, size_t end) {
   return length == 1 && start >= 4 && copy.compare(start - 4, 4, "ITEM") == 0;
 }
 
-// The digit runs and placeholders of the head, up to `limit`.
-std::vector<NumberField> ScanNumberFields(const std::string& copy, size_t limit) {
-  std::vector<NumberField> fields;
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The digit runs, placeholders and words of the head, up to `limit`.
+std::vector<HeadRun> ScanHead(const std::string& copy, size_t limit) {
+  std::vector<HeadRun> runs;
   size_t i = 0;
   while (i < limit) {
     const char c = copy[i];
-    if (!IsDigit(c) && c != '?') {
-      ++i;
-      continue;
-    }
     size_t end = i;
     if (c == '?') {
       while (end < limit && copy[end] == '?') ++end;
-      if (IsPlaceholder(copy, i, end)) fields.push_back({kUnset, end});
-    } else {
+      if (IsPlaceholder(copy, i, end)) runs.push_back({true, kUnset, i, end});
+    } else if (IsDigit(c)) {
       long long number = 0;
       for (; end < limit && IsDigit(copy[end]); ++end) {
         number = std::min<long long>(number * 10 + (copy[end] - '0'), kLargestNumber);
       }
-      fields.push_back({static_cast<int>(number), end});
+      runs.push_back({true, static_cast<int>(number), i, end});
+    } else if (IsLetter(c)) {
+      while (end < limit && IsLetter(copy[end])) ++end;
+      runs.push_back({false, 0, i, end});
+    } else {
+      ++end;
     }
     i = end;
   }
-  return fields;
+  return runs;
 }
 
 std::string UpperCaseWithoutBlanks(std::string_view text) {
@@ -139,23 +146,20 @@ size_t NumbersOfKind(int type) {
 bool HoldsOnlyItsFields(const std::string& copy, int type) {
   const size_t colon = copy.find(':');
   const size_t headEnd = colon == std::string::npos ? copy.size() : colon;
-  if (ScanNumberFields(copy, headEnd).size() > NumbersOfKind(type)) return false;
-  const auto isLetter = [](char c) { return c >= 'A' && c <= 'Z'; };
-  size_t i = 1;
-  while (i < headEnd && isLetter(copy[i])) ++i;  // the kind word
-  while (i < headEnd) {
-    if (!isLetter(copy[i])) {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    while (end < headEnd && isLetter(copy[end])) ++end;
+  const std::vector<HeadRun> runs = ScanHead(copy, headEnd);
+  const auto numbers =
+      std::count_if(runs.begin(), runs.end(), [](const HeadRun& r) { return r.number; });
+  if (static_cast<size_t>(numbers) > NumbersOfKind(type)) return false;
+  for (const HeadRun& run : runs) {
+    // The kind word stands right behind the '$'.
+    if (run.number || run.start <= 1) continue;
+    const size_t i = run.start;
+    const size_t end = run.end;
     const std::string word = copy.substr(i, end - i);
-    const bool relation = type == kDollarJump && word.size() == 2 && i > 0 && copy[i - 1] == '.' &&
+    const bool relation = type == kDollarJump && word.size() == 2 && copy[i - 1] == '.' &&
                           end < headEnd && copy[end] == '.';
     const bool makeOperator = type == kDollarMake && word.size() == 1 && IsDigit(copy[i - 1]);
     if (word != "ITEM" && word != "IF" && word != "BY" && !relation && !makeOperator) return false;
-    i = end;
   }
   if (colon == std::string::npos) return true;
   // The value field, up to the '#' in front of the own label.
@@ -215,7 +219,8 @@ void DollarCommand::ParseFields(const std::string& copy) {
 
   const size_t colon = copy.find(':');
   const size_t headEnd = colon == std::string::npos ? copy.size() : colon;
-  const std::vector<NumberField> fields = ScanNumberFields(copy, headEnd);
+  std::vector<HeadRun> fields = ScanHead(copy, headEnd);
+  std::erase_if(fields, [](const HeadRun& run) { return !run.number; });
   const std::array<int DollarCommand::*, 4> order = FieldOrder(type);
   for (size_t i = 0; i < fields.size() && i < order.size(); ++i) this->*order[i] = fields[i].value;
   if (type == kDollarMake && fields.size() >= 2 && fields[1].end + 1 < copy.size()) {

@@ -19,7 +19,7 @@ bool EndsScan(char c) { return c == '#' || c == '!'; }
 
 const std::string& CScriptText::GetLine(int line) const {
   if (line < 0 || line >= GetSize()) return empty_;
-  return lines_[static_cast<size_t>(line)];
+  return lines_.Read()[static_cast<size_t>(line)];
 }
 
 char CScriptText::GetCharAt(int line, int column) const {

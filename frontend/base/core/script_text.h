@@ -6,7 +6,9 @@
 // Column indices count from 0, so index 25 is column 26, where the value fields start.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumavert::fe {
@@ -32,15 +34,29 @@ class CScriptText {
   explicit CScriptText(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
   // --- Lines ---------------------------------------------------------------------------------
-  int GetSize() const { return static_cast<int>(lines_.size()); }
+  int GetSize() const { return static_cast<int>(lines_.Read().size()); }
   // The line, or an empty text for an index outside the list.
   const std::string& GetLine(int line) const;
   int GetLineLength(int line) const { return static_cast<int>(GetLine(line).size()); }
   // The character, or 0 when the line is shorter than column + 1.
   char GetCharAt(int line, int column) const;
-  std::vector<std::string>& Lines() { return lines_; }
-  void Add(std::string line) { lines_.push_back(std::move(line)); }
-  void RemoveAll() { lines_.clear(); }
+  // The lines to change (Lines() of a text that is not const), and to read.
+  std::vector<std::string>& Lines() { return lines_.Change(); }
+  const std::vector<std::string>& Lines() const { return lines_.Read(); }
+  void Add(std::string line) { lines_.Change().push_back(std::move(line)); }
+  void RemoveAll() { lines_.Change().clear(); }
+
+  // --- Lines before a change -----------------------------------------------------------------
+  // From now on the first call that may change the lines (Lines() of a text that is not const,
+  // Add, RemoveAll, an assignment) keeps a copy of them as they stood, so that one who maps
+  // lines across a change (the caret across a rewrite) copies the text only when it may have
+  // changed, not on every look.
+  void KeepLinesBeforeChange() { lines_.KeepBeforeChange(); }
+  // The lines kept since KeepLinesBeforeChange, none when nothing asked to change them; no more
+  // are kept.
+  std::optional<std::vector<std::string>> TakeLinesBeforeChange() {
+    return lines_.TakeBeforeChange();
+  }
 
   // --- Selection -----------------------------------------------------------------------------
   bool HasSelection() const;
@@ -92,7 +108,43 @@ class CScriptText {
   int rewritten = 0;
 
  private:
-  std::vector<std::string> lines_;
+  // The lines, and what KeepLinesBeforeChange asked for. A copy of a text keeps nothing (the
+  // request is the original's alone); a text assigned to is changed like any other.
+  class WatchedLines {
+   public:
+    WatchedLines() = default;
+    explicit WatchedLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    WatchedLines(const WatchedLines& other) : lines_(other.lines_) {}
+    WatchedLines(WatchedLines&& other) noexcept : lines_(std::move(other.lines_)) {}
+    WatchedLines& operator=(const WatchedLines& other) {
+      if (this != &other) Change() = other.lines_;
+      return *this;
+    }
+    WatchedLines& operator=(WatchedLines&& other) {
+      if (this != &other) Change() = std::move(other.lines_);
+      return *this;
+    }
+    const std::vector<std::string>& Read() const { return lines_; }
+    std::vector<std::string>& Change() {
+      if (keeping_ && !before_) before_ = lines_;
+      return lines_;
+    }
+    void KeepBeforeChange() {
+      keeping_ = true;
+      before_.reset();
+    }
+    std::optional<std::vector<std::string>> TakeBeforeChange() {
+      keeping_ = false;
+      return std::exchange(before_, std::nullopt);
+    }
+
+   private:
+    std::vector<std::string> lines_;
+    bool keeping_ = false;
+    std::optional<std::vector<std::string>> before_;
+  };
+
+  WatchedLines lines_;
   std::string empty_;
   int startLine_ = -1;
   int startColumn_ = -1;

@@ -1,7 +1,9 @@
 #include "frontend/document/core/script_editor.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/document/core/script_sync.h"
@@ -138,16 +140,21 @@ TextPos ScriptEditor::MoveCaret(TextPos position, bool scroll) {
   // A selection being extended keeps its anchor on the line it started on, whatever lines the
   // synchronisation writes again above it: else the keys would select (and a cut take) a line
   // the user never selected.
-  std::vector<std::string> before;
-  if (sync_ != nullptr) before = text_.Lines();
-  if (sync_ != nullptr && sync_->Run(text_, clamped) != 0) {
+  // The text is copied only when the synchronisation goes to change it: most moves change
+  // nothing, and a text nothing changed leaves every line where it was.
+  if (sync_ != nullptr) text_.KeepLinesBeforeChange();
+  const int rewritten = sync_ != nullptr ? sync_->Run(text_, clamped) : 0;
+  const std::optional<std::vector<std::string>> before =
+      sync_ != nullptr ? text_.TakeLinesBeforeChange() : std::nullopt;
+  if (rewritten != 0) {
     SetTextChanged();
-    if (shiftHeld) shiftAnchor_.line = FollowedLine(before, text_.Lines(), shiftAnchor_.line);
+    const std::vector<std::string>& after = std::as_const(text_).Lines();
+    if (shiftHeld && before) shiftAnchor_.line = FollowedLine(*before, after, shiftAnchor_.line);
     // Lines the rewrite of the block added or removed above the position move it, lines it
     // added below it do not: the caret goes to the line that was aimed at, not to the one that
     // now stands in its place (a line Return opened in a block's head, the block given its
     // missing lines at its end, keeps the caret and what is typed next).
-    clamped.line = FollowedLine(before, text_.Lines(), clamped.line);
+    if (before) clamped.line = FollowedLine(*before, after, clamped.line);
     // The regenerated text may be shorter than the one the position was clamped in.
     clamped = Clamp(clamped);
     host_->TextRegenerated();

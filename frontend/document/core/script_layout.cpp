@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/text.h"
+#include "common/value_mark.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/dollar_command.h"
 #include "frontend/document/core/command_file_model.h"
@@ -82,9 +83,13 @@ NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& ke
       Fill(drawn.classes, at, at + word.size(), keys.markedStyleIndex);
     }
   }
-  if (IsPassedOverLine(text.GetLine(line)) || IsDisplacedQuitLine(text, line)) {
+  if (IsPassedOverLine(text.GetLine(line)) || IsDisplacedQuitLine(text, line) ||
+      (ValueMarkOneColumnOff(text.GetLine(line)) != 0 && !IsQuitLineToLayOutAnew(text, line))) {
     // Text nobody reads as a value, control or remark line stays as typed, marked, and so does
-    // text typed into the QUIT line's heading.
+    // text typed into the QUIT line's heading. So does a line whose ':' slipped one column, where
+    // the engine ends the run, whatever the front end makes of the line (its key search may still
+    // find a key there, its reading still take the values), but for the QUIT line, which the
+    // synchronisation lays out anew.
     Fill(drawn.classes, kNumberWidth, drawn.text.size(), keys.markedStyleIndex);
   }
   if (keptAsTyped) {

@@ -42,7 +42,8 @@ struct NumberedLine {
 };
 // Line `line` of `text` as drawn: numbered, classified, its number in `lineNumberClass`, the key
 // of a key line whose key no model registers in the marked style, and its selected characters
-// marked, and a line IsPassedOverLine or IsDisplacedQuitLine takes marked whole. A value line
+// marked, and a line IsPassedOverLine or IsDisplacedQuitLine takes, or whose ':' stands one
+// column off column 25 (ValueMarkOneColumnOff), marked whole. A value line
 // kept as typed (`keptAsTyped`) has its values in the marked style.
 NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& keys, int promptClass,
                        int lineNumberClass, bool keptAsTyped = false);

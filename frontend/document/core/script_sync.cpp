@@ -4,8 +4,10 @@
 #include <climits>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "common/text.h"
+#include "common/value_mark.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/command_line_format.h"
 #include "frontend/base/core/error_logger.h"
@@ -271,7 +273,7 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
 CScriptSync::Pairing CScriptSync::Pairing::Of(CScriptText& text, CLumavertGUIDoc& document) {
   Pairing pairing;
   pairing.known = true;
-  pairing.lines = text.Lines();
+  pairing.lines = std::as_const(text).Lines();
   pairing.revision = document.GetRevision();
   const CObjectList& objects = document.GetObjects();
   for (int i = 0; i < objects.GetCount(); ++i) {
@@ -282,7 +284,8 @@ CScriptSync::Pairing CScriptSync::Pairing::Of(CScriptText& text, CLumavertGUIDoc
 }
 
 bool CScriptSync::Pairing::Holds(CScriptText& text, CLumavertGUIDoc& document) const {
-  if (!known || document.GetRevision() != revision || text.Lines() != lines) return false;
+  if (!known || document.GetRevision() != revision || std::as_const(text).Lines() != lines)
+    return false;
   const CObjectList& objects = document.GetObjects();
   if (static_cast<size_t>(objects.GetCount()) != this->objects.size()) return false;
   for (int i = 0; i < objects.GetCount(); ++i) {
@@ -318,8 +321,9 @@ void CScriptSync::RunWholeText(CScriptText& text) {
     keys_->GetLastKey(text, {keyLine, std::max(text.GetLineLength(keyLine) - 1, 0)}, start, at, end,
                       false);
     const int size = text.GetSize();
-    const std::vector<std::string> shown(text.Lines().begin() + std::clamp(start, 0, size),
-                                         text.Lines().begin() + std::clamp(end, 0, size));
+    const std::vector<std::string> shown(
+        std::as_const(text).Lines().begin() + std::clamp(start, 0, size),
+        std::as_const(text).Lines().begin() + std::clamp(end, 0, size));
     CMesh& object = *objects.GetAt(static_cast<int>(b));
     if (Matches(blocks[b], object) && shown == WriteBlockOf(object)) continue;
     RunForLine(text, keyLine);
@@ -569,7 +573,8 @@ void CScriptSync::HoldUnknownBlocks(CScriptText& text, bool everyBlock) {
     // waits for the key to be mended): every object writes its block as the view shows it.
     const int start = text.FindBlockStart(all[b].block.keyLine);
     const int end = std::max(PairedBlockEnd(text, all, b, true), start);
-    const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+    const std::vector<std::string> shown(std::as_const(text).Lines().begin() + start,
+                                         std::as_const(text).Lines().begin() + end);
     if (shown == WriteBlockOf(*object)) continue;
     object->model->ShowBlockAsTyped(shown);
     changed = true;
@@ -671,6 +676,7 @@ void CScriptSync::Reset() {
 bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   if (stage >= 1) return true;
   if (stage < 0) return false;
+  LayOutSlippedKeyLine(text, line);
   LayOutUnknownKeyLine(text, line);
   const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
   ReportUnknownKeyLines(text, unknown);
@@ -688,7 +694,7 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
                                                                               : std::string();
   if (trailerTypedOver) {
     CScriptText mended;
-    mended.Lines() = text.Lines();
+    mended.Lines() = std::as_const(text).Lines();
     mended.Lines()[static_cast<size_t>(unknown.back().line)] =
         FormatC("%24.24s: %-48.48s#", kTrailerHeading, "QUIT");
     CScriptText before;
@@ -699,7 +705,8 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     if (after.Lines() != before.Lines()) objectsChanged_ = true;
     // The view shows the trailer as the file holds it (a $-line given back), as it does for a
     // QUIT line that reads.
-    if (!std::equal(text.Lines().begin() + trailerStart, text.Lines().end(), after.Lines().begin(),
+    if (!std::equal(std::as_const(text).Lines().begin() + trailerStart,
+                    std::as_const(text).Lines().end(), after.Lines().begin(),
                     after.Lines().end())) {
       ReplaceLines(text, trailerStart, text.GetSize(), after.Lines());
       text.rewritten = 1;
@@ -761,12 +768,12 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     // A QUIT line pasted into the last object block (value lines follow it) leaves that
     // block's lines below it, which the trailer then holds as lines after QUIT: the block above
     // it gives them up, so that a rebuild of the text does not show them twice.
-    const bool pastedQuit =
-        std::any_of(text.Lines().begin() + std::clamp(keyLine_ + 1, 0, text.GetSize()),
-                    text.Lines().end(), [](const std::string& below) {
-                      return below.size() > kKeyColumn && below[kKeyColumn - 1] == ':' &&
-                             below[0] != '!' && below[0] != '$';
-                    });
+    const bool pastedQuit = std::any_of(
+        std::as_const(text).Lines().begin() + std::clamp(keyLine_ + 1, 0, text.GetSize()),
+        std::as_const(text).Lines().end(), [](const std::string& below) {
+          return below.size() > kKeyColumn && below[kKeyColumn - 1] == ':' && below[0] != '!' &&
+                 below[0] != '$';
+        });
     ReplaceTrailer(text, blockStart_, blockEnd_);
     int above = -1;
     if (pastedQuit) keys_->CountKeyLinesBefore(text, std::max(blockStart_ - 1, 0), &above);
@@ -854,7 +861,7 @@ void CScriptSync::KeepUnknownKeyBlock(CScriptText& text, int keyLine, int unknow
   });
   if (start < 0 || end <= start || ownKey == own.end()) return;
   CScriptText patched;
-  patched.Lines() = text.Lines();
+  patched.Lines() = std::as_const(text).Lines();
   patched.Lines()[static_cast<size_t>(keyLine)] = *ownKey;
   const std::vector<std::string> before = WriteBlockOf(*object);
   ReadBlock(patched, *object, start, end);
@@ -866,8 +873,8 @@ void CScriptSync::KeepUnknownKeyBlock(CScriptText& text, int keyLine, int unknow
   }
   // The file holds the block as the view shows it, its key line as typed (Save's question
   // names that line), until the key is mended.
-  object->model->ShowBlockAsTyped(
-      std::vector<std::string>(text.Lines().begin() + start, text.Lines().begin() + end));
+  object->model->ShowBlockAsTyped(std::vector<std::string>(
+      std::as_const(text).Lines().begin() + start, std::as_const(text).Lines().begin() + end));
   if (WriteBlockOf(*object) != before) objectsChanged_ = true;
 }
 
@@ -911,6 +918,36 @@ int TypedOverTrailerStart(const CScriptText& text, CKeyRegistry& keys,
   const TextPos below{line + 1, kKeyColumn};
   if (keys.FindNthKeyForward(text, 1, &below, nullptr).line >= 0) return -1;
   return text.FindBlockStart(line);
+}
+
+namespace {
+// `line` with its ':' moved back into column 25 from one column off: the words in front of it
+// right-justified in columns 1 to 24, the rest as it stands; none when the ':' stands in column 25
+// or is not one column off, or those words do not fit.
+std::optional<std::string> ValueMarkPutBack(const std::string& line) {
+  const int column = ValueMarkOneColumnOff(line);
+  if (column == 0) return std::nullopt;
+  const size_t colon = static_cast<size_t>(column - 1);
+  const std::string heading(TrimSpaces(std::string_view(line).substr(0, colon)));
+  if (static_cast<int>(heading.size()) > kPromptWidth) return std::nullopt;
+  return FormatC("%24s", heading.c_str()) + line.substr(colon);
+}
+}  // namespace
+
+void CScriptSync::LayOutSlippedKeyLine(CScriptText& text, int line) {
+  if (line < 0 || line >= text.GetSize()) return;
+  const std::optional<std::string> putBack = ValueMarkPutBack(text.GetLine(line));
+  if (!putBack) return;
+  const std::string typed = text.GetLine(line);
+  std::string& shown = text.Lines()[static_cast<size_t>(line)];
+  shown = *putBack;
+  // The QUIT line is laid out anew under its own heading (BrokenQuitLineBelow).
+  if (keys_->MatchKeyAt(text, line, kKeyColumn) < 0 || keys_->GetCurrentKey() == "QUIT") {
+    shown = typed;
+    return;
+  }
+  shown = LayOutKeyLine(*putBack);
+  text.rewritten = 1;
 }
 
 void CScriptSync::LayOutUnknownKeyLine(CScriptText& text, int line) {
@@ -1116,10 +1153,11 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
   // block, and its values are read as the text shows them: its prompts may be the object's
   // (SAVE and READ both ask for a file name), but a remark, a typed line or a value the object
   // does not write tells a pasted block, whose lines are the user's.
-  const bool typedOver = LinesBesideTheKey(WriteBlockOf(*currentObject_, true)) ==
-                         LinesBesideTheKey(std::vector<std::string>(
-                             text.Lines().begin() + std::clamp(blockStart_, 0, text.GetSize()),
-                             text.Lines().begin() + std::clamp(blockEnd_, 0, text.GetSize())));
+  const bool typedOver =
+      LinesBesideTheKey(WriteBlockOf(*currentObject_, true)) ==
+      LinesBesideTheKey(std::vector<std::string>(
+          std::as_const(text).Lines().begin() + std::clamp(blockStart_, 0, text.GetSize()),
+          std::as_const(text).Lines().begin() + std::clamp(blockEnd_, 0, text.GetSize())));
   LogMessage(kLogInfo,
              "StageTwo change mesh " + currentObject_->objectName + " to " + model->GetName());
   const CModel3D before = *currentObject_->model;
@@ -1203,7 +1241,8 @@ void CScriptSync::KeepBlockAsTyped(CScriptText& text, CMesh& object, int start, 
     KeepUnreadLine(text, object, unread, start, end, before);
   }
   // The file holds the block as the view shows it, its sub-key as typed.
-  const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+  const std::vector<std::string> shown(std::as_const(text).Lines().begin() + start,
+                                       std::as_const(text).Lines().begin() + end);
   for (KeptLine& kept : kept_) {
     if (kept.object == &object) kept.block = shown;
   }
@@ -1382,7 +1421,8 @@ void CScriptSync::ReadBlocksThatDiffer(CScriptText& text) {
         !keys_->FindKeyLine(text, b, start, keyLine, end, 0, 1)) {
       continue;
     }
-    const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+    const std::vector<std::string> shown(std::as_const(text).Lines().begin() + start,
+                                         std::as_const(text).Lines().begin() + end);
     if (shown == WriteBlockOf(object)) continue;
     if (!Matches(block, object)) {
       // The block's sub-key line was cut or typed over (lines pasted below its key line): the
@@ -1423,7 +1463,7 @@ bool CScriptSync::StageFive(CScriptText& text) {
   if (stage >= 5) return true;
   if (stage < 4) return false;
   if (currentObject_ == nullptr || currentObject_->model == nullptr) return false;
-  const std::vector<std::string>& all = text.Lines();
+  const std::vector<std::string>& all = std::as_const(text).Lines();
   const std::vector<std::string> typedBlock(
       all.begin() + std::clamp(blockStart_, 0, text.GetSize()),
       all.begin() +
@@ -1567,7 +1607,8 @@ void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
   int keyLine = 0;
   int end = 0;
   if (!keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) return;
-  const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+  const std::vector<std::string> shown(std::as_const(text).Lines().begin() + start,
+                                       std::as_const(text).Lines().begin() + end);
   const std::vector<std::string> before = WriteBlockOf(object);
   if (shown == before) return;
   if (!Matches(blocks[static_cast<size_t>(index)], object)) {
@@ -1632,7 +1673,7 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
   end = std::clamp(end, start, size);
   const std::vector<std::string> written = WriteBlockOf(object, true);
   CScriptText patched;
-  patched.Lines() = text.Lines();
+  patched.Lines() = std::as_const(text).Lines();
   std::vector<UnreadValueLine> unreadLines;
   CModel3D read = *object.model;
   int result = 0;
@@ -1724,8 +1765,8 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
     KeepUnreadLine(text, object, unread, start, end, before);
   }
   // Each kept line remembers the block as it now stands, all its lines laid out.
-  const std::vector<std::string> keptBlock(text.Lines().begin() + start,
-                                           text.Lines().begin() + end);
+  const std::vector<std::string> keptBlock(std::as_const(text).Lines().begin() + start,
+                                           std::as_const(text).Lines().begin() + end);
   for (KeptLine& kept : kept_) {
     if (kept.object == &object) kept.block = keptBlock;
   }
@@ -1744,8 +1785,9 @@ void CScriptSync::KeepUnreadLine(CScriptText& text, const CMesh& object,
     text.rewritten = 1;
   }
   const int size = text.GetSize();
-  std::vector<std::string> keptBlock(text.Lines().begin() + std::clamp(blockStart, 0, size),
-                                     text.Lines().begin() + std::clamp(blockEnd, 0, size));
+  std::vector<std::string> keptBlock(
+      std::as_const(text).Lines().begin() + std::clamp(blockStart, 0, size),
+      std::as_const(text).Lines().begin() + std::clamp(blockEnd, 0, size));
   // A line is reported once while it stays as typed, not again at each edit of its block.
   const std::string& line = text.GetLine(unread.line);
   const bool reported = std::any_of(before.begin(), before.end(), [&](const KeptLine& kept) {
@@ -1822,13 +1864,15 @@ void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<Kep
       const int i = n == keyLine ? same : n;
       if (i <= keyLine || i >= end || text.GetLine(i).substr(0, kKeyColumn) != prompt) continue;
       text.Lines()[static_cast<size_t>(i)] = kept.text;
-      std::vector<std::string> block(text.Lines().begin() + start, text.Lines().begin() + end);
+      std::vector<std::string> block(std::as_const(text).Lines().begin() + start,
+                                     std::as_const(text).Lines().begin() + end);
       // The file holds the line as the view shows it again, and the blocks of no model that the
       // object holds behind its own (HoldUnknownBlocks) with it.
       CMesh* object = objects.GetAt(index);
       if (object != nullptr && object->model != nullptr) {
-        object->model->ShowBlockAsTyped(std::vector<std::string>(
-            text.Lines().begin() + start, text.Lines().begin() + std::max(heldEnd, end)));
+        object->model->ShowBlockAsTyped(
+            std::vector<std::string>(std::as_const(text).Lines().begin() + start,
+                                     std::as_const(text).Lines().begin() + std::max(heldEnd, end)));
       }
       kept_.push_back({kept.object, kept.text, kept.why, std::move(block)});
       break;
@@ -1850,10 +1894,14 @@ std::vector<std::string> CScriptSync::WriteBlockOf(CMesh& object, bool own) {
 
 void CScriptSync::ReplaceLines(CScriptText& text, int first, int end,
                                const std::vector<std::string>& lines) {
-  std::vector<std::string>& all = text.Lines();
-  const int size = static_cast<int>(all.size());
+  const std::vector<std::string>& shown = std::as_const(text).Lines();
+  const int size = static_cast<int>(shown.size());
   first = std::clamp(first, 0, size);
   end = std::clamp(end, first, size);
+  // Lines written again as they stand leave the text untouched: a caret move that reads a block
+  // and writes it as it was changes no line (and copies none to follow its line through).
+  if (std::equal(shown.begin() + first, shown.begin() + end, lines.begin(), lines.end())) return;
+  std::vector<std::string>& all = text.Lines();
   all.erase(all.begin() + first, all.begin() + end);
   all.insert(all.begin() + first, lines.begin(), lines.end());
 }

@@ -216,6 +216,11 @@ class CScriptSync {
   // A key line whose key names no model keeps its words when the caret leaves it, but goes
   // back into the fixed columns as every other line of a block does.
   void LayOutUnknownKeyLine(CScriptText& text, int line);
+  // So does a key line whose ':' slipped one column (a blank typed in front of it, a letter of
+  // its heading deleted) and that the key search reads as a key line with the ':' back in column
+  // 25: the engine would end the run there. One the key search does not read so stays as typed,
+  // and the view marks it.
+  void LayOutSlippedKeyLine(CScriptText& text, int line);
   // The block of the key line `keyLine`, whose key names no model (`unknownBefore` such lines
   // above it): the object it pairs with by order reads its lines under its own key line, which
   // stands in for the one typed over (that line stays as typed, marked, until it is mended).
