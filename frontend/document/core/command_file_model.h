@@ -179,8 +179,9 @@ bool HoldsTextTypedIntoTheQuitLine(const std::string& line);
 // QUIT line's heading among what was typed, its heading no longer the QUIT line's (a word typed
 // in front of it, into its heading, over its blanks or its letters): no QUIT line to the front end,
 // which keeps it as typed and marked, the trailer's QUIT line coming back after it. The engine
-// passes over it where its ':' left column 25, and ends the session there otherwise (Save's
-// question then names it). Words typed behind the key leave the QUIT line, kept as typed.
+// passes over it where no ':' stands within a column of column 25, refuses it where its ':'
+// slipped one column (ValueMarkOneColumnOff), and ends the session there as at QUIT where its
+// ':' stands in column 25 (Save's question then names it). Words typed behind the key leave the QUIT line, kept as typed.
 bool IsDisplacedQuitLine(const CScriptText& text, int line);
 // Such a line with its ':' still in column 25, which the engine reads as QUIT.
 bool IsDisplacedQuitLineTheEngineReads(const CScriptText& text, int line);
