@@ -638,12 +638,6 @@ TEST(ScriptEditProperties, NoRemarkOrTypedLineIsLostAndTheFileHoldsTheView) {
 // it left it) and the commands as the property shows them. A command's fractions place it by the
 // view's size at that step: a counterexample of an older tree whose edits change the sizes is
 // written with the fractions that give the lines its log names.
-// The open fault of the check's anchors that rows of two examples still show.
-constexpr const char* kValueLineOneColumnOffReadAsNoLine =
-    "the anchors read a value line whose colon a Delete moved a column left as no line, so a "
-    "remark below it reads as moved once a rewrite lays the line out again (a prompt letter "
-    "deleted leaves no prompt to read it by)";
-
 struct ReplayCase {
   const char* name;
   const char* base;
@@ -878,22 +872,31 @@ INSTANTIATE_TEST_SUITE_P(
         // PSIG's example: a value typed in the second detector's block, the first blank of its
         // sub-key line deleted (the colon a column left), a remark inserted below that line and
         // a value line of the block cut: the block's rewrite lays the sub-key line out again and
-        // the remark stays below it, but the anchors read the broken line as no line at all.
+        // the remark stays below it, as the anchors read it (the broken line by its prompt).
         ReplayCase{"RemarkBelowASubKeyLineOneColumnOffLaidOutAgain",
                    "Reference_PSIGprocesssignals_1",
                    {{35, "note0x"}},
-                   "TypeValue(44, x) DeleteCharacter(563, 0) InsertRemark(575) CutLines(625, 1)",
-                   kValueLineOneColumnOffReadAsNoLine},
+                   "TypeValue(44, x) DeleteCharacter(563, 0) InsertRemark(575) CutLines(625, 1)"},
         // The astigmatic lens: a remark below the lens's values, the lens block cut so that the
         // remark follows BEAM's last lines, a Delete in front of LMAX,LMAY (its colon a column
         // left), a line typed and cut above: the rewrite lays LMAX,LMAY out again and the remark
-        // stays below it, which the anchors read as moved from below NMAX,NMAY.
+        // stays below it, read below LMAX,LMAY before the rewrite as after it.
         ReplayCase{"RemarkBelowAMeshLineOneColumnOffLaidOutAgain",
                    "Reference_ASTGastigmaticlens_1",
                    {{20, "note0x"}},
                    "TypeValue(43, 1e3) CutLines(500, 7) CutLines(0, 2) CutLines(737, 2) "
-                   "DeleteCharacter(612, 0) ReturnAndType(223, words) CutLines(211, 1)",
-                   kValueLineOneColumnOffReadAsNoLine},
+                   "DeleteCharacter(612, 0) ReturnAndType(223, words) CutLines(211, 1)"},
+        // The propagation example: lines of BEAM's block cut and pasted among its others (its
+        // key line with three values pasted between two of them), the first blank of BCX,BCY
+        // deleted (its colon a column left), a word typed below it, lines pasted and cut, then a
+        // value line below the word cut: the rewrite lays BCX,BCY out again, and the word, read
+        // below BCX,BCY before it, is read there after it.
+        ReplayCase{"WordBelowACentreLineOneColumnOffLaidOutAgain",
+                   "Reference_PROPpropagateintheenvironment_1",
+                   {},
+                   "CutLines(0, 2) PasteLines(319) CutLines(42, 7) PasteLines(223) "
+                   "DeleteCharacter(380, 0) ReturnAndType(400, words) PasteLines(536) "
+                   "CutLines(369, 8) CutLines(420, 1)"},
         // The demo: a word typed below BEAM's last value line (a remark), the lens block cut,
         // PLOT's last lines with the trailer cut, pasted below the header's separator and cut
         // again, so that no QUIT line is left, then another view's change: the trailer comes
