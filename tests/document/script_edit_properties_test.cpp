@@ -217,7 +217,8 @@ struct EditedDocument {
   }
   // Whether every line of `lines` that holds `token` stands in a block's head: a blank remark
   // (which opens a head), a remarks heading or a $-line stands between it and the nearest line
-  // above it that is no remark.
+  // above it that is neither a remark nor a typed line (one nobody reads: a $-line typed over in
+  // front of its '$' among them), which stands in the head it is in as a remark there does.
   static bool InANextHead(const std::vector<std::string>& lines, const std::string& token) {
     bool any = false;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -226,7 +227,7 @@ struct EditedDocument {
       bool opened = false;
       for (size_t k = i; k-- > 0 && !opened;) {
         const std::string& line = lines[k];
-        if (lumavert::OnlySpaces(line)) continue;
+        if (lumavert::OnlySpaces(line) || (line[0] != '$' && IsPassedOverLine(line))) continue;
         if (line[0] != '!' && line[0] != '$') break;
         const std::string_view text = lumavert::TrimSpaces(std::string_view(line).substr(
             1, line.back() == '#' ? line.size() - 2 : std::string::npos));
@@ -897,6 +898,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "CutLines(0, 2) PasteLines(319) CutLines(42, 7) PasteLines(223) "
                    "DeleteCharacter(380, 0) ReturnAndType(400, words) PasteLines(536) "
                    "CutLines(369, 8) CutLines(420, 1)"},
+        // The same example with three remarks: a word typed on PROP's $-line, then on the $-line
+        // put back below it; BEAM's head, key line and first values cut and pasted into PROP's
+        // head, in front of its remarks heading; a value of the pasted block cut: its new object
+        // writes the lines the block does not show at its end, in front of PROP's head, and the
+        // second word stays in that head below its heading, the first word's line between
+        // passed over as a remark there is.
+        ReplayCase{"WordInTheNextHeadBelowATypedLineWhenThePastedBlockWritesItsLines",
+                   "Reference_PROPpropagateintheenvironment_1",
+                   {{7, "note0x"}, {2, "note1x"}, {8, "note2x"}},
+                   "TypeValue(1, 0.5) ReturnAndType(280, words) InsertRemark(308) "
+                   "TypeOnDollarLine(4, 0) TypeValue(9, 7) ReturnAndType(250, words) "
+                   "CutLines(69, 6) TypeOnDollarLine(0, 0) PasteLines(625) CutLines(634, 1)"},
         // The demo: a word typed below BEAM's last value line (a remark), the lens block cut,
         // PLOT's last lines with the trailer cut, pasted below the header's separator and cut
         // again, so that no QUIT line is left, then another view's change: the trailer comes
