@@ -217,7 +217,8 @@ struct EditedDocument {
   }
   // Whether every line of `lines` that holds `token` stands in a block's head: a blank remark
   // (which opens a head), a remarks heading or a $-line stands between it and the nearest line
-  // above it that is no remark.
+  // above it that is neither a remark nor a typed line (one nobody reads: a $-line typed over in
+  // front of its '$' among them), which stands in the head it is in as a remark there does.
   static bool InANextHead(const std::vector<std::string>& lines, const std::string& token) {
     bool any = false;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -226,7 +227,7 @@ struct EditedDocument {
       bool opened = false;
       for (size_t k = i; k-- > 0 && !opened;) {
         const std::string& line = lines[k];
-        if (lumavert::OnlySpaces(line)) continue;
+        if (lumavert::OnlySpaces(line) || (line[0] != '$' && IsPassedOverLine(line))) continue;
         if (line[0] != '!' && line[0] != '$') break;
         const std::string_view text = lumavert::TrimSpaces(std::string_view(line).substr(
             1, line.back() == '#' ? line.size() - 2 : std::string::npos));
@@ -638,12 +639,6 @@ TEST(ScriptEditProperties, NoRemarkOrTypedLineIsLostAndTheFileHoldsTheView) {
 // it left it) and the commands as the property shows them. A command's fractions place it by the
 // view's size at that step: a counterexample of an older tree whose edits change the sizes is
 // written with the fractions that give the lines its log names.
-// The open fault of the check's anchors that rows of two examples still show.
-constexpr const char* kValueLineOneColumnOffReadAsNoLine =
-    "the anchors read a value line whose colon a Delete moved a column left as no line, so a "
-    "remark below it reads as moved once a rewrite lays the line out again (a prompt letter "
-    "deleted leaves no prompt to read it by)";
-
 struct ReplayCase {
   const char* name;
   const char* base;
@@ -878,22 +873,43 @@ INSTANTIATE_TEST_SUITE_P(
         // PSIG's example: a value typed in the second detector's block, the first blank of its
         // sub-key line deleted (the colon a column left), a remark inserted below that line and
         // a value line of the block cut: the block's rewrite lays the sub-key line out again and
-        // the remark stays below it, but the anchors read the broken line as no line at all.
+        // the remark stays below it, as the anchors read it (the broken line by its prompt).
         ReplayCase{"RemarkBelowASubKeyLineOneColumnOffLaidOutAgain",
                    "Reference_PSIGprocesssignals_1",
                    {{35, "note0x"}},
-                   "TypeValue(44, x) DeleteCharacter(563, 0) InsertRemark(575) CutLines(625, 1)",
-                   kValueLineOneColumnOffReadAsNoLine},
+                   "TypeValue(44, x) DeleteCharacter(563, 0) InsertRemark(575) CutLines(625, 1)"},
         // The astigmatic lens: a remark below the lens's values, the lens block cut so that the
         // remark follows BEAM's last lines, a Delete in front of LMAX,LMAY (its colon a column
         // left), a line typed and cut above: the rewrite lays LMAX,LMAY out again and the remark
-        // stays below it, which the anchors read as moved from below NMAX,NMAY.
+        // stays below it, read below LMAX,LMAY before the rewrite as after it.
         ReplayCase{"RemarkBelowAMeshLineOneColumnOffLaidOutAgain",
                    "Reference_ASTGastigmaticlens_1",
                    {{20, "note0x"}},
                    "TypeValue(43, 1e3) CutLines(500, 7) CutLines(0, 2) CutLines(737, 2) "
-                   "DeleteCharacter(612, 0) ReturnAndType(223, words) CutLines(211, 1)",
-                   kValueLineOneColumnOffReadAsNoLine},
+                   "DeleteCharacter(612, 0) ReturnAndType(223, words) CutLines(211, 1)"},
+        // The propagation example: lines of BEAM's block cut and pasted among its others (its
+        // key line with three values pasted between two of them), the first blank of BCX,BCY
+        // deleted (its colon a column left), a word typed below it, lines pasted and cut, then a
+        // value line below the word cut: the rewrite lays BCX,BCY out again, and the word, read
+        // below BCX,BCY before it, is read there after it.
+        ReplayCase{"WordBelowACentreLineOneColumnOffLaidOutAgain",
+                   "Reference_PROPpropagateintheenvironment_1",
+                   {},
+                   "CutLines(0, 2) PasteLines(319) CutLines(42, 7) PasteLines(223) "
+                   "DeleteCharacter(380, 0) ReturnAndType(400, words) PasteLines(536) "
+                   "CutLines(369, 8) CutLines(420, 1)"},
+        // The same example with three remarks: a word typed on PROP's $-line, then on the $-line
+        // put back below it; BEAM's head, key line and first values cut and pasted into PROP's
+        // head, in front of its remarks heading; a value of the pasted block cut: its new object
+        // writes the lines the block does not show at its end, in front of PROP's head, and the
+        // second word stays in that head below its heading, the first word's line between
+        // passed over as a remark there is.
+        ReplayCase{"WordInTheNextHeadBelowATypedLineWhenThePastedBlockWritesItsLines",
+                   "Reference_PROPpropagateintheenvironment_1",
+                   {{7, "note0x"}, {2, "note1x"}, {8, "note2x"}},
+                   "TypeValue(1, 0.5) ReturnAndType(280, words) InsertRemark(308) "
+                   "TypeOnDollarLine(4, 0) TypeValue(9, 7) ReturnAndType(250, words) "
+                   "CutLines(69, 6) TypeOnDollarLine(0, 0) PasteLines(625) CutLines(634, 1)"},
         // The demo: a word typed below BEAM's last value line (a remark), the lens block cut,
         // PLOT's last lines with the trailer cut, pasted below the header's separator and cut
         // again, so that no QUIT line is left, then another view's change: the trailer comes

@@ -71,9 +71,37 @@ inline bool IsOptionKeyLine(const std::string& line) {
   return std::find(kOptions.begin(), kOptions.end(), word) != kOptions.end();
 }
 
-// `line`, or the key line it is with its ':' one column off (a blank deleted in front of it, or
-// typed there): the front end's key search finds the key from column 26 on, so that line still
-// opens its block; laid out in its columns again.
+// The prompt of value line `line` as the anchors compare it: blanks and zeros aside, so that
+// "Mark # 1" and "Mark #01" are one prompt.
+inline std::string PromptOf(const std::string& line) {
+  std::string prompt = line.substr(0, 24);
+  std::erase_if(prompt, [](char c) { return c == ' ' || c == '0'; });
+  return prompt;
+}
+
+// The prompts of the value lines in the command files other programs wrote: a line that holds
+// one of them whole still names the value it held, whatever moved its ':'.
+inline const std::vector<std::string>& KnownPrompts() {
+  static const std::vector<std::string> prompts = [] {
+    std::vector<std::string> found;
+    for (const NamedCommandFile& file : ForeignCommandFiles()) {
+      for (const std::string& line : LinesOf(file.text)) {
+        if (IsValueLine(line)) found.push_back(PromptOf(line));
+      }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+  }();
+  return prompts;
+}
+
+// `line`, or the value line it is with its ':' one column off (a blank deleted in front of it,
+// or typed there), laid out in its columns again. A key line is one still: the front end's key
+// search finds the key from column 26 on, so that line still opens its block. Another value line
+// is one where its prompt stands whole: the front end reads it as that value and lays it out
+// again when it rewrites its block. A prompt a letter of which was deleted names no value, and
+// such a line is left as it stands.
 inline std::string LaidOutLine(const std::string& line) {
   if (line.empty() || line[0] == '!' || line[0] == '$' || IsValueLine(line)) return line;
   std::string moved = line;
@@ -81,8 +109,13 @@ inline std::string LaidOutLine(const std::string& line) {
     moved.insert(moved.begin(), ' ');
   } else if (line.size() > 25 && line[25] == ':' && line[0] == ' ') {
     moved.erase(moved.begin());
+  } else {
+    return line;
   }
-  return IsOptionKeyLine(moved) ? moved : line;
+  return IsOptionKeyLine(moved) ||
+                 std::binary_search(KnownPrompts().begin(), KnownPrompts().end(), PromptOf(moved))
+             ? moved
+             : line;
 }
 
 // Where line `at` stands: the key lines above it, the prompt of the nearest value line above it
@@ -119,9 +152,7 @@ inline Anchor AnchorOf(const std::vector<std::string>& lines, int at) {
         ++anchor.keys;
         anchor.prompt.clear();
       } else {
-        // Blanks and zeros aside: "Mark # 1" and "Mark #01" are one prompt.
-        anchor.prompt = line.substr(0, 24);
-        std::erase_if(anchor.prompt, [](char c) { return c == ' ' || c == '0'; });
+        anchor.prompt = PromptOf(line);
       }
       anchor.dollars = 0;
       anchor.headings = 0;
