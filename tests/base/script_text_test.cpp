@@ -201,7 +201,9 @@ TEST_P(KeepLinesTable, KeepsTheLinesBeforeTheFirstChangeOnly) {
   GetParam().step(text);
   const std::optional<std::vector<std::string>> kept = text.TakeLinesBeforeChange();
   EXPECT_EQ(kept.has_value(), GetParam().kept);
-  if (kept) EXPECT_EQ(*kept, before);
+  if (kept) {
+    EXPECT_EQ(*kept, before);
+  }
   EXPECT_EQ(std::as_const(text).Lines(), GetParam().after);
   // Taken once: nothing more is kept, whatever changes next.
   text.Add("z");

@@ -391,8 +391,12 @@ void ExpectFileHoldsTheView(ScriptViewModel& view, const std::string& saved) {
 TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   if (testing::RowWaits(GetParam().open)) GTEST_SKIP() << "still shows " << GetParam().open;
   std::vector<std::string> lines = LinesOf(SourceText(GetParam().source));
-  if (*GetParam().remarkAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().remarkAfter, 1), 0);
-  if (*GetParam().alsoAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().alsoAfter, 1), 0);
+  if (*GetParam().remarkAfter != '\0') {
+    ASSERT_GE(InsertAt(lines, GetParam().remarkAfter, 1), 0);
+  }
+  if (*GetParam().alsoAfter != '\0') {
+    ASSERT_GE(InsertAt(lines, GetParam().alsoAfter, 1), 0);
+  }
   std::vector<std::string> typed;
   for (const auto& [at, word] : GetParam().fileRemarks) {
     ASSERT_LE(static_cast<size_t>(at - 1), lines.size());

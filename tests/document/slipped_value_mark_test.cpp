@@ -116,7 +116,9 @@ TEST_P(SlippedValueMark, IsLaidOutAgainOrDrawnMarked) {
   }
   EXPECT_EQ(slipped == 0, c.laidOut);
   // Laid out again, the block is read as it stood: the text is what it was before the edit.
-  if (c.laidOut) EXPECT_EQ(std::as_const(view.Text()).Lines(), before);
+  if (c.laidOut) {
+    EXPECT_EQ(std::as_const(view.Text()).Lines(), before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
