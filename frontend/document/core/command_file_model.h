@@ -181,7 +181,8 @@ bool HoldsTextTypedIntoTheQuitLine(const std::string& line);
 // which keeps it as typed and marked, the trailer's QUIT line coming back after it. The engine
 // passes over it where no ':' stands within a column of column 25, refuses it where its ':'
 // slipped one column (ValueMarkOneColumnOff), and ends the session there as at QUIT where its
-// ':' stands in column 25 (Save's question then names it). Words typed behind the key leave the QUIT line, kept as typed.
+// ':' stands in column 25 (Save's question then names it). Words typed behind the key leave the
+// QUIT line, kept as typed.
 bool IsDisplacedQuitLine(const CScriptText& text, int line);
 // Such a line with its ':' still in column 25, which the engine reads as QUIT.
 bool IsDisplacedQuitLineTheEngineReads(const CScriptText& text, int line);
