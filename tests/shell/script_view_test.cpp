@@ -547,6 +547,38 @@ TEST_F(ScriptViewTest, AValueLineTypedWithTooFewNumbersStaysMarkedAndIsNamedOnSa
   EXPECT_EQ(view->Model().KeptValueLines().size(), 1u);
 }
 
+// A letter deleted from the demo's "Xmin,Xmax" prompt slips the line's ':' to column 24, where
+// the engine refuses the line: left upwards, the line is drawn marked whole, not as a line that
+// reads, and the status bar says "ERRORS!".
+TEST_F(ScriptViewTest, AValueLineWhoseColonSlippedIsDrawnMarked) {
+  CScriptView* view = OpenDemoScript();
+  ASSERT_NE(view, nullptr);
+  Frame().resize(1100, 760);
+  Frame().GetActiveFrame()->showMaximized();
+  const int line = LineOf(*view, "Xmin,Xmax:");
+  ASSERT_GE(line, 0);
+  const CScriptText& text = view->Model().Text();
+  const int prompt = static_cast<int>(text.GetLine(line).find('X'));
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, line, prompt + 1));
+  QTest::keyClick(view->Area(), Qt::Key_Delete);
+  QTest::keyClick(view->Area(), Qt::Key_Up);
+  QTest::keyClick(view->Area(), Qt::Key_Up);
+
+  ASSERT_EQ(text.GetLine(line).find(':'), 23u) << text.GetLine(line);
+  CKeyRegistry& keys = *view->Model().Keys();
+  const NumberedLine drawn =
+      DrawnLine(text, line, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex,
+                !view->Model().KeptValueLines().empty());
+  for (const int column : {prompt, 23}) {
+    EXPECT_EQ(drawn.classes[static_cast<size_t>(kNumberWidth + column)], keys.markedStyleIndex)
+        << "column " << column + 1;
+  }
+  EXPECT_EQ(Frame().StatusPane(2)->text().toStdString(), "ERRORS!");
+  view->Area()->viewport()->repaint();
+  testing::SaveScreenshot(Frame(), "script_view_colon_slipped");
+}
+
 // The QUIT line's key typed over, twice, as any key line's: the line stays as typed and marked,
 // no line is added, the log and the Save question name it, and the file holds it as typed.
 class QuitTypedOverTest : public ScriptViewTest,
