@@ -84,20 +84,21 @@ std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg,
                                      const std::array<float, 3>& normal,
                                      const std::array<std::array<float, 3>, 3>& emergentAxes);
 
-// Whether the emergent spectrum, taken as periodic, is broken at its band's edge: the emergent
-// mesh's outermost samples along X or Y, carried back through the surface (as FoldsPastTheBand
-// carries them), fetch from other than the incident band's outermost samples (within a quarter
-// of a sample, or mirrored). A stack or a grating turned by a few degrees, or a mirror off normal
-// incidence, shifts and stretches the band so, folded or not: the two ends of the emergent band
-// then hold light from two directions that are not one period apart, and the cut of a field the
-// mesh's edge cuts, whose spectrum falls off only as the direction, sends its light out from that
-// break in a tail that falls off only as the distance (LandingExtent). A beam the mesh's right
-// edge cuts at 0.8 of its radius, on 99 x 96 points of 0.8 wavelength through a grating at 3
-// degrees, left 1.64e-5 of its power 4.5 radii from it on a landing mesh 1.8 times as long, 5.1e-6
-// on one 2.75 times, 1.0e-6 on one 4.75 times and 1.4e-7 on one 7.75 times as long.
-bool BandEdgeInsideTheBand(const EngineContext& context, float nemerg, bool reflection,
-                           const std::array<float, 3>& normal,
-                           const std::array<std::array<float, 3>, 3>& emergentAxes);
+// Along which axes, X (first) and Y, the emergent spectrum, taken as periodic, is broken at its
+// band's edge: the emergent mesh's outermost samples along that axis, carried back through the
+// surface (as FoldsPastTheBand carries them), fetch from other than the incident band's outermost
+// samples (within a quarter of a sample, or mirrored). A stack or a grating turned by a few
+// degrees, or a mirror off normal incidence, shifts and stretches the band so, folded or not: the
+// two ends of the emergent band then hold light from two directions that are not one period apart,
+// and the cut of a field the mesh's edge cuts, whose spectrum falls off only as the direction,
+// sends its light out from that break in a tail that falls off only as the distance
+// (LandingExtent). A beam the mesh's right edge cuts at 0.8 of its radius, on 99 x 96 points of 0.8
+// wavelength through a grating at 3 degrees, left 1.64e-5 of its power 4.5 radii from it on a
+// landing mesh 1.8 times as long, 5.1e-6 on one 2.75 times, 1.0e-6 on one 4.75 times and 1.4e-7 on
+// one 7.75 times as long.
+std::array<bool, 2> BandEdgeInsideAlong(const EngineContext& context, float nemerg, bool reflection,
+                                        const std::array<float, 3>& normal,
+                                        const std::array<std::array<float, 3>, 3>& emergentAxes);
 
 // Sample of the incident spectrum, or nothing off the mesh. Given the band-limited spectrum
 // (band_limited_sampler.h): the nearest sample where the point lies on the samples up to
@@ -328,12 +329,17 @@ struct EmergentLanding {
   // Whether the band of the incident spectrum reaches the cone of directions the element refracts
   // into the emergent medium, where its spectrum ends sharply (LandingExtent).
   bool coneInBand = false;
-  // Whether the incident band's edge lands inside the emergent band (BandEdgeInsideTheBand).
+  // Whether the incident band's edge lands inside the emergent band (BandEdgeInsideAlong, along
+  // either axis).
   bool bandEdgeInside = false;
   // Whether the element answers the plane waves at the band's two ends along X (first) and Y
   // differently, so that a sharp field's emergent spectrum, taken as periodic, breaks there
   // (ReflectedOffTheNormalAlong).
   std::array<bool, 2> responseBreaksAtBandEdge = {false, false};
+  // Along which axes a refraction's emergent band fetches from other than the incident band's
+  // two ends (BandEdgeInsideAlong): there the emergent spectrum of a sharp field breaks inside the
+  // band, whatever the response, at the element's plane and over a distance alike.
+  std::array<bool, 2> refractedBandBreaks = {false, false};
 };
 
 // Along which axes, X (first) and Y, a reflection meets its surface of normal `normal` (need not

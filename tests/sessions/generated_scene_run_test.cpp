@@ -378,7 +378,7 @@ std::vector<SceneRow> Rows() {
       // wavelength: 1.64e-5 of its power on the far side (x < -1.8), where the exact band-limited
       // sum leaves 1.2e-9: the landing mesh of 180 points brought the cut's tail round. The
       // turned surface fetches the emergent band from other than the incident band's edges, a
-      // sharp edge inside the band (BandEdgeInsideTheBand): landed on a mesh 4.75 times as long,
+      // sharp edge inside the band (BandEdgeInsideAlong): landed on a mesh 4.75 times as long,
       // 1.0e-6 (6.5 times as long: 1.4e-7).
       {"GratingCutBeamAlongXAtThreeDegrees",
        {.option = O::kGrat,
@@ -1105,8 +1105,16 @@ std::vector<SceneRow> Rows() {
       // GRAT T at 28 degrees of a uniform disc of radius 9.6 on 107 x 96 points of 0.6, carried
       // 0.30 wavelength, through rectangular grooves of period 0.33 (every order but the zeroth
       // evanescent; Zeta 2.36, AL -0.6, AG -1), moved by (-12.6, -21) to 4 pixels from the lower
-      // edge (the run property drew it): the centroid moves by -20.2766 along X where the exact
-      // band-limited twin moves it by -20.2844, the powers within 4e-5 of each other.
+      // edge (the run property drew it): the centroid moved by -20.2766 along X where the exact
+      // band-limited twin moves it by -20.2844. Off the normal the emergent band fetches along X
+      // from other than the incident band's two ends, so a sharp field's emergent spectrum breaks
+      // inside the band and sends a tail along X that falls off only as the distance; a landing
+      // mesh 1.83 times as long (196 points) brought it round: the twin held 1.5e-6 of its power
+      // per row on the far rows, where the exact sum holds 1e-7 (-20.2826 on a mesh 2.8 times as
+      // long, -20.2840 on 5.4). Now 4.75 times as long along X: -20.2835. Its power against
+      // the scene's is 0.99553 where the exact twin keeps 0.99562: the twin's grooves as the
+      // command file writes them (-20.88462 for -20.8846154, widths 0.05605 for 0.056044) pass
+      // 0.99990 of the scene's zeroth order.
       {"DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdge",
        {.option = O::kGrat,
         .nx = 107,
@@ -1120,9 +1128,22 @@ std::vector<SceneRow> Rows() {
         .z = 0.2978883,
         .sx = -12.6,
         .sy = -21,
-        .grooves = {0.1153846, 0.1153846, 0.1714286, 0.1714286, 0.3296703, 2.36, -0.6, -1}},
-       "",
-       kOpenGratingDiscTwinCarried},
+        .grooves = {0.1153846, 0.1153846, 0.1714286, 0.1714286, 0.3296703, 2.36, -0.6, -1}}},
+      // The same at the grating's plane (no distance): the twin moved by -20.27596 where the exact
+      // twin moves by -20.28513 (0.0092 pixel), the same tail come round; now -20.28421.
+      {"DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdgeUncarried",
+       {.option = O::kGrat,
+        .nx = 107,
+        .ny = 96,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -4.2795,
+        .by = 5.9736,
+        .theta = 28,
+        .sx = -12.6,
+        .sy = -21,
+        .grooves = {0.1153846, 0.1153846, 0.1714286, 0.1714286, 0.3296703, 2.36, -0.6, -1}}},
       // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
       {"GratingDiscNearTheEdgeAtTwentyFourDegrees",
