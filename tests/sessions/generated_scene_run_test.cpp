@@ -220,6 +220,24 @@ TEST_P(GeneratedSceneRegressions, RunAsTheClosedFormsSay) {
 std::vector<SceneRow> Rows() {
   using O = SceneOption;
   using B = BeamKind;
+  // A disc through fine grooves at 28 degrees near the edge, carried and at the grating's plane
+  // (the rows below say what each showed).
+  const GeneratedScene fineGrooves{
+      .option = O::kGrat,
+      .nx = 107,
+      .ny = 96,
+      .dx = 0.6,
+      .beam = B::kDisc,
+      .w = 9.6,
+      .bx = -4.2795,
+      .by = 5.9736,
+      .theta = 28,
+      .z = 0.2978883,
+      .sx = -12.6,
+      .sy = -21,
+      .grooves = {0.1153846, 0.1153846, 0.1714286, 0.1714286, 0.3296703, 2.36, -0.6, -1}};
+  GeneratedScene fineGroovesUncarried = fineGrooves;
+  fineGroovesUncarried.z = 0;
   return {
       // The demo's beam and lens moved together by 190 along X: the focus lands on the lens
       // axis, off the focal mesh (FL NMAX/LMAX = 400 across) that stays about the origin. The
@@ -1115,35 +1133,10 @@ std::vector<SceneRow> Rows() {
       // the scene's is 0.99553 where the exact twin keeps 0.99562: the twin's grooves as the
       // command file writes them (-20.88462 for -20.8846154, widths 0.05605 for 0.056044) pass
       // 0.99990 of the scene's zeroth order.
-      {"DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdge",
-       {.option = O::kGrat,
-        .nx = 107,
-        .ny = 96,
-        .dx = 0.6,
-        .beam = B::kDisc,
-        .w = 9.6,
-        .bx = -4.2795,
-        .by = 5.9736,
-        .theta = 28,
-        .z = 0.2978883,
-        .sx = -12.6,
-        .sy = -21,
-        .grooves = {0.1153846, 0.1153846, 0.1714286, 0.1714286, 0.3296703, 2.36, -0.6, -1}}},
+      {"DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdge", fineGrooves},
       // The same at the grating's plane (no distance): the twin moved by -20.27596 where the exact
       // twin moves by -20.28513 (0.0092 pixel), the same tail come round; now -20.28421.
-      {"DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdgeUncarried",
-       {.option = O::kGrat,
-        .nx = 107,
-        .ny = 96,
-        .dx = 0.6,
-        .beam = B::kDisc,
-        .w = 9.6,
-        .bx = -4.2795,
-        .by = 5.9736,
-        .theta = 28,
-        .sx = -12.6,
-        .sy = -21,
-        .grooves = {0.1153846, 0.1153846, 0.1714286, 0.1714286, 0.3296703, 2.36, -0.6, -1}}},
+      {"DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdgeUncarried", fineGroovesUncarried},
       // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
       {"GratingDiscNearTheEdgeAtTwentyFourDegrees",
