@@ -391,6 +391,16 @@ std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,
                                       const ComplexArray& sx, const ComplexArray& sy,
                                       const EmergentLanding& landing, float nemerg);
 
+// How far, in half lengths of the emergent mesh, the landing mesh reaches where the light lands
+// as far as `far` (FarLandingReach) beside LandingExtent's `reach`: the farther of the two along
+// each axis. With a distance to carry, where that passes the landing budget, the margin `reach`
+// gave a sharp field whose emergent spectrum breaks at the band's edge gives way first: the
+// light must land, and the margin only keeps that break's tail from coming round.
+std::array<double, 2> FarLandingExtent(const EngineContext& context, const MESH& emergent,
+                                       const EmergentLanding& landing,
+                                       const std::array<double, 2>& reach,
+                                       const std::array<double, 2>& far);
+
 // The real mesh of the emergent mesh's spacing (`emergent` is its spectral mesh) on which light
 // that reaches `reach` half lengths lands (LandingMeshPoints), and ex, ey allocated for its
 // spectrum; ends the run when the memory cannot be had, and, naming the distance's line, when a
@@ -542,9 +552,9 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
     const MESH emergentReal = ReciprocalMesh(emergent);
     if (HoldingMeshPoints(emergentReal.NMAX, far[0]) > extended.NMAX ||
         HoldingMeshPoints(emergentReal.NMAY, far[1]) > extended.NMAY) {
-      extended = BeginLanding(context, emergent,
-                              {std::max(reach[0], far[0] - 1.5), std::max(reach[1], far[1] - 1.5)},
-                              spaceX, spaceY);
+      extended =
+          BeginLanding(context, emergent, FarLandingExtent(context, emergent, landing, reach, far),
+                       spaceX, spaceY);
       grid = ReciprocalMesh(extended);
       pass();
     }

@@ -238,6 +238,13 @@ std::vector<SceneRow> Rows() {
       .grooves = {0.1153846, 0.1153846, 0.1714286, 0.1714286, 0.3296703, 2.36, -0.6, -1}};
   GeneratedScene fineGroovesUncarried = fineGrooves;
   fineGroovesUncarried.z = 0;
+  // A disc reflected by glass at 31 degrees near the edge, at the stack's plane and carried, and
+  // the same reflected by a perfect conductor.
+  const GeneratedScene reflectedDisc = ReflectedDiscNearTheEdge();
+  GeneratedScene reflectedDiscCarried = reflectedDisc;
+  reflectedDiscCarried.z = 0.3;
+  GeneratedScene conductorDisc = reflectedDisc;
+  conductorDisc.option = O::kGratR;
   return {
       // The demo's beam and lens moved together by 190 along X: the focus lands on the lens
       // axis, off the focal mesh (FL NMAX/LMAX = 400 across) that stays about the origin. The
@@ -1555,33 +1562,18 @@ std::vector<SceneRow> Rows() {
       // degrees) differs, and the tail of that break came round a landing mesh 1.8 times as long
       // as the mesh: 15 % of the exact light beyond the disc reached the far columns. On a mesh
       // 4.75 times as long, 21.58429 (84 %).
-      {"DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdge",
-       {.option = O::kMlyrR,
-        .nx = 103,
-        .ny = 96,
-        .dx = 0.8,
-        .beam = B::kDisc,
-        .w = 13.184,
-        .bx = -1.628256,
-        .by = -20.4608,
-        .theta = 31,
-        .sx = -21.6}},
+      {"DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdge", reflectedDisc},
+      // The same carried 0.3 wavelength: 21.58827 where the exact reflection gives 21.58271, 0.007
+      // pixel off (0.1 and 1 wavelength alike): with a distance the disc landed on the mesh where
+      // its light lands alone, 1.8 times as long, and the break's tail came round again. With the
+      // margin beside that, 21.58421.
+      {"DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdgeCarried", reflectedDiscCarried},
       // The same disc reflected by GRAT R (grooves of no depth reflecting whole: a perfect
       // conductor) at 31 degrees. A perfect conductor answers the band's two ends alike, so the
       // reflected spectrum does not break there: the exact reflection leaves 1.2e-14 of the power
       // on the ten far columns (the engine 1.9e-11) and moves the twin by 21.600000 (the engine
       // 21.600005), on the landing mesh the grating keeps.
-      {"DiscReflectedByGratingAtThirtyOneDegreesMovedNearTheEdge",
-       {.option = O::kGratR,
-        .nx = 103,
-        .ny = 96,
-        .dx = 0.8,
-        .beam = B::kDisc,
-        .w = 13.184,
-        .bx = -1.628256,
-        .by = -20.4608,
-        .theta = 31,
-        .sx = -21.6}},
+      {"DiscReflectedByGratingAtThirtyOneDegreesMovedNearTheEdge", conductorDisc},
   };
 }
 

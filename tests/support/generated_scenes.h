@@ -967,6 +967,23 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
   });
 }
 
+// A uniform disc of radius 13.184 on 103 x 96 points of 0.8 wavelength reflected by glass at 31
+// degrees, its twin moved by -21.6 along X to 6 pixels from the reflected mesh's edge: Fresnel's r
+// at the band's two ends (31 - 39 and 31 + 39 degrees) differs, so its reflected spectrum breaks
+// at the band's edge (the rows and checks of that break take it).
+inline GeneratedScene ReflectedDiscNearTheEdge() {
+  return {.option = SceneOption::kMlyrR,
+          .nx = 103,
+          .ny = 96,
+          .dx = 0.8,
+          .beam = BeamKind::kDisc,
+          .w = 13.184,
+          .bx = -1.628256,
+          .by = -20.4608,
+          .theta = 31,
+          .sx = -21.6};
+}
+
 // --- Open faults: the classes of scenes the engine still gets wrong -----------------------------
 
 // The faults the properties found that another change mends; their rows wait for it and the
