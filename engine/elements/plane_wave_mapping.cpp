@@ -168,7 +168,10 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
   const double cone =
       reflection ? 1.0 : std::min(1.0, static_cast<double>(nemerg) / context.beamst.NVIRON);
   landing.coneInBand = std::max(context.mesh.LMAX, context.mesh.LMAY) / 2 > 0.98 * cone;
-  landing.bandEdgeInside = BandEdgeInsideTheBand(context, nemerg, reflection, normal, emergentAxes);
+  const std::array<bool, 2> inside =
+      BandEdgeInsideAlong(context, nemerg, reflection, normal, emergentAxes);
+  landing.bandEdgeInside = inside[0] || inside[1];
+  if (!reflection) landing.refractedBandBreaks = inside;
   const MESH real = ReciprocalMesh(context.mesh);
   Axis3 n = {normal[0], normal[1], normal[2]};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -283,14 +286,18 @@ std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg,
   return folds;
 }
 
-bool BandEdgeInsideTheBand(const EngineContext& context, float nemerg, bool reflection,
-                           const std::array<float, 3>& normal,
-                           const std::array<std::array<float, 3>, 3>& emergentAxes) {
+std::array<bool, 2> BandEdgeInsideAlong(const EngineContext& context, float nemerg, bool reflection,
+                                        const std::array<float, 3>& normal,
+                                        const std::array<std::array<float, 3>, 3>& emergentAxes) {
   const MESH& incident = context.mesh;
+  std::array<bool, 2> inside = {false, false};
   for (int axis = 0; axis < 2; ++axis) {
     const std::optional<std::array<double, 2>> range =
         FetchedRange(context, nemerg, reflection, normal, emergentAxes, axis);
-    if (!range) return true;
+    if (!range) {
+      inside[static_cast<std::size_t>(axis)] = true;
+      continue;
+    }
     const int count = axis == 0 ? incident.NMAX : incident.NMAY;
     const int half = axis == 0 ? incident.NMAXH : incident.NMAYH;
     const double spacing = axis == 0 ? incident.DX : incident.DY;
@@ -302,9 +309,9 @@ bool BandEdgeInsideTheBand(const EngineContext& context, float nemerg, bool refl
     // A mirrored axis fetches the band the other way round, from -last to -first.
     const bool mirrored = std::fabs((*range)[0] + last) < 0.25 * spacing &&
                           std::fabs((*range)[1] + first) < 0.25 * spacing;
-    if (!meets && !mirrored) return true;
+    inside[static_cast<std::size_t>(axis)] = !meets && !mirrored;
   }
-  return false;
+  return inside;
 }
 
 namespace {
@@ -417,7 +424,7 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
     return carried;
   };
   // Where the band reaches the cone of directions the element refracts into, or the incident
-  // band's edge lands inside the emergent one (BandEdgeInsideTheBand), that sharp edge lays the
+  // band's edge lands inside the emergent one (BandEdgeInsideAlong), that sharp edge lays the
   // cut's light over the mesh as a floor, which a mesh kConeEdgeMargin half lengths longer keeps
   // down, or as much longer as the budget allows. So does a distance: the cut sends light in
   // every direction of the band, and the light of the band's edge spreads past where its
@@ -429,22 +436,32 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
   // A sharp field whose emergent spectrum the element's response breaks at the band's edge
   // (ReflectedOffTheNormalAlong) sends a tail from that break over the whole plane in the same way,
   // wherever it lies and cut or not: a periodic mesh sums the tails of the field's images, and
-  // how much of that comes onto the mesh depends on where the field lies. Without a distance it
-  // lands on a mesh as long as a cut's along that axis, as far as the landing budget allows; with
-  // one, on the mesh where the light lands (FarLandingReach), which must hold that first (the
-  // margin beside it asked for more than the budget at distances of a tenth of a wavelength that
-  // ran before). A uniform disc of radius 13.184 on 103 x 96 points of 0.8 wavelength reflected by
-  // glass at 31 degrees, moved by 27 pixels to 6 pixels from the mesh's edge, moved its centroid
-  // by 21.58835 on a landing mesh 1.8 times as long as the mesh, 21.58674 on 2.25, 21.58477 on
-  // 3.75 and 21.58429 on 4.75 times, where the exact band-limited reflection gives 21.58342 (the
-  // mesh's far columns held 15 % of the exact light there, then 84 %).
-  // The cut's light spreads across the edge that cuts it, so the margin goes along the axes the
-  // mesh's edge cuts the field along (FieldCutAlongAxes); a field cut along one axis only takes a
-  // longer one there (kOneAxisConeEdgeMargin) in about the points of the margin along both.
+  // how much of that comes onto the mesh depends on where the field lies. It lands on a mesh as
+  // long as a cut's along that axis, as far as the landing budget allows, with or without a
+  // distance; where the light a distance spreads (FarLandingReach) then asks for more than the
+  // budget beside that margin, the margin gives way (FarLandingExtent), for the light must land
+  // first (the margin beside it asked for more than the budget at distances of a tenth of a
+  // wavelength that ran before, and ended those runs). A uniform disc of radius 13.184 on 103 x 96
+  // points of 0.8 wavelength reflected by glass at 31 degrees, moved by 27 pixels to 6 pixels from
+  // the mesh's edge, moved its centroid by 21.58835 on a landing mesh 1.8 times as long as the
+  // mesh, 21.58674 on 2.25, 21.58477 on 3.75 and 21.58429 on 4.75 times, where the exact
+  // band-limited reflection gives 21.58342 (the mesh's far columns held 15 % of the exact light
+  // there, then 84 %); carried 0.3 wavelength, 21.58827 on the mesh where the light lands and
+  // 21.58421 with the margin, where the exact reflection gives 21.58271.
+  // A refraction off the normal breaks a sharp field's emergent spectrum as well, where its
+  // emergent band fetches from other than the incident band's two ends (refractedBandBreaks): the
+  // incident band's edge lies inside the emergent band, and the tail of that edge runs along the
+  // axis, and it lands on the margin's mesh along that axis as well: a uniform disc of radius 9.6
+  // on 107 x 96 points of 0.6 wavelength through GRAT T at 28 degrees, carried 0.3 wavelength and
+  // moved by (-12.6, -21) to 4 pixels from the lower edge, moved its centroid along X by -20.2766
+  // on a landing mesh 1.83 times as long as the mesh, -20.2817 on 2.3, -20.2826 on 2.8, -20.2833
+  // on 3.9 and -20.2835 on 4.75 times along X, where the exact band-limited refraction gives
+  // -20.2844. The cut's light spreads across the edge that cuts it, so the margin goes along the
+  // axes the mesh's edge cuts the field along (FieldCutAlongAxes); a field cut along one axis only
+  // takes a longer one there (kOneAxisConeEdgeMargin) in about the points of the margin along both.
   const SpectrumWork& work = context.arrays.spectrumWork;
   const bool cutEdgeOut =
       work.edgeLit && (landing.coneInBand || landing.bandEdgeInside || Carried(step));
-  const bool sharp = work.edgeNear && !Carried(step);
   const std::array<bool, 2> cutAlong = {
       cutEdgeOut && (work.edgeCutAlong[0] || !work.edgeCutAlong[1]),
       cutEdgeOut && (work.edgeCutAlong[1] || !work.edgeCutAlong[0])};
@@ -453,7 +470,8 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
   for (std::size_t axis = 0; axis < 2; ++axis) {
     if (cutAlong[axis]) {
       margins[axis] = cutMargin;
-    } else if (sharp && landing.responseBreaksAtBandEdge[axis]) {
+    } else if (work.edgeNear &&
+               (landing.responseBreaksAtBandEdge[axis] || landing.refractedBandBreaks[axis])) {
       margins[axis] = kConeEdgeMargin;
     }
   }
@@ -492,6 +510,26 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
     if (longest) return *longest;
   }
   return carry(extent).value_or(extent);
+}
+
+std::array<double, 2> FarLandingExtent(const EngineContext& context, const MESH& emergent,
+                                       const EmergentLanding& landing,
+                                       const std::array<double, 2>& reach,
+                                       const std::array<double, 2>& far) {
+  const MESH real = ReciprocalMesh(emergent);
+  const auto beside = [&far](const std::array<double, 2>& at) {
+    return std::array<double, 2>{std::max(at[0], far[0] - 1.5), std::max(at[1], far[1] - 1.5)};
+  };
+  const std::array<double, 2> wanted = beside(reach);
+  if (!Carried(context.propstep) ||
+      WantedLandingPoints(real.NMAX, wanted[0]) * WantedLandingPoints(real.NMAY, wanted[1]) <=
+          LandingBudget(context, real)) {
+    return wanted;
+  }
+  EmergentLanding plain = landing;
+  plain.responseBreaksAtBandEdge = {false, false};
+  plain.refractedBandBreaks = {false, false};
+  return beside(LandingExtent(context, emergent, plain));
 }
 
 std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,

@@ -84,20 +84,21 @@ std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg,
                                      const std::array<float, 3>& normal,
                                      const std::array<std::array<float, 3>, 3>& emergentAxes);
 
-// Whether the emergent spectrum, taken as periodic, is broken at its band's edge: the emergent
-// mesh's outermost samples along X or Y, carried back through the surface (as FoldsPastTheBand
-// carries them), fetch from other than the incident band's outermost samples (within a quarter
-// of a sample, or mirrored). A stack or a grating turned by a few degrees, or a mirror off normal
-// incidence, shifts and stretches the band so, folded or not: the two ends of the emergent band
-// then hold light from two directions that are not one period apart, and the cut of a field the
-// mesh's edge cuts, whose spectrum falls off only as the direction, sends its light out from that
-// break in a tail that falls off only as the distance (LandingExtent). A beam the mesh's right
-// edge cuts at 0.8 of its radius, on 99 x 96 points of 0.8 wavelength through a grating at 3
-// degrees, left 1.64e-5 of its power 4.5 radii from it on a landing mesh 1.8 times as long, 5.1e-6
-// on one 2.75 times, 1.0e-6 on one 4.75 times and 1.4e-7 on one 7.75 times as long.
-bool BandEdgeInsideTheBand(const EngineContext& context, float nemerg, bool reflection,
-                           const std::array<float, 3>& normal,
-                           const std::array<std::array<float, 3>, 3>& emergentAxes);
+// Along which axes, X (first) and Y, the emergent spectrum, taken as periodic, is broken at its
+// band's edge: the emergent mesh's outermost samples along that axis, carried back through the
+// surface (as FoldsPastTheBand carries them), fetch from other than the incident band's outermost
+// samples (within a quarter of a sample, or mirrored). A stack or a grating turned by a few
+// degrees, or a mirror off normal incidence, shifts and stretches the band so, folded or not: the
+// two ends of the emergent band then hold light from two directions that are not one period apart,
+// and the cut of a field the mesh's edge cuts, whose spectrum falls off only as the direction,
+// sends its light out from that break in a tail that falls off only as the distance
+// (LandingExtent). A beam the mesh's right edge cuts at 0.8 of its radius, on 99 x 96 points of 0.8
+// wavelength through a grating at 3 degrees, left 1.64e-5 of its power 4.5 radii from it on a
+// landing mesh 1.8 times as long, 5.1e-6 on one 2.75 times, 1.0e-6 on one 4.75 times and 1.4e-7 on
+// one 7.75 times as long.
+std::array<bool, 2> BandEdgeInsideAlong(const EngineContext& context, float nemerg, bool reflection,
+                                        const std::array<float, 3>& normal,
+                                        const std::array<std::array<float, 3>, 3>& emergentAxes);
 
 // Sample of the incident spectrum, or nothing off the mesh. Given the band-limited spectrum
 // (band_limited_sampler.h): the nearest sample where the point lies on the samples up to
@@ -328,12 +329,17 @@ struct EmergentLanding {
   // Whether the band of the incident spectrum reaches the cone of directions the element refracts
   // into the emergent medium, where its spectrum ends sharply (LandingExtent).
   bool coneInBand = false;
-  // Whether the incident band's edge lands inside the emergent band (BandEdgeInsideTheBand).
+  // Whether the incident band's edge lands inside the emergent band (BandEdgeInsideAlong, along
+  // either axis).
   bool bandEdgeInside = false;
   // Whether the element answers the plane waves at the band's two ends along X (first) and Y
   // differently, so that a sharp field's emergent spectrum, taken as periodic, breaks there
   // (ReflectedOffTheNormalAlong).
   std::array<bool, 2> responseBreaksAtBandEdge = {false, false};
+  // Along which axes a refraction's emergent band fetches from other than the incident band's
+  // two ends (BandEdgeInsideAlong): there the emergent spectrum of a sharp field breaks inside the
+  // band, whatever the response, at the element's plane and over a distance alike.
+  std::array<bool, 2> refractedBandBreaks = {false, false};
 };
 
 // Along which axes, X (first) and Y, a reflection meets its surface of normal `normal` (need not
@@ -384,6 +390,16 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
 std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,
                                       const ComplexArray& sx, const ComplexArray& sy,
                                       const EmergentLanding& landing, float nemerg);
+
+// How far, in half lengths of the emergent mesh, the landing mesh reaches where the light lands
+// as far as `far` (FarLandingReach) beside LandingExtent's `reach`: the farther of the two along
+// each axis. With a distance to carry, where that passes the landing budget, the margin `reach`
+// gave a sharp field whose emergent spectrum breaks at the band's edge gives way first: the
+// light must land, and the margin only keeps that break's tail from coming round.
+std::array<double, 2> FarLandingExtent(const EngineContext& context, const MESH& emergent,
+                                       const EmergentLanding& landing,
+                                       const std::array<double, 2>& reach,
+                                       const std::array<double, 2>& far);
 
 // The real mesh of the emergent mesh's spacing (`emergent` is its spectral mesh) on which light
 // that reaches `reach` half lengths lands (LandingMeshPoints), and ex, ey allocated for its
@@ -536,9 +552,9 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
     const MESH emergentReal = ReciprocalMesh(emergent);
     if (HoldingMeshPoints(emergentReal.NMAX, far[0]) > extended.NMAX ||
         HoldingMeshPoints(emergentReal.NMAY, far[1]) > extended.NMAY) {
-      extended = BeginLanding(context, emergent,
-                              {std::max(reach[0], far[0] - 1.5), std::max(reach[1], far[1] - 1.5)},
-                              spaceX, spaceY);
+      extended =
+          BeginLanding(context, emergent, FarLandingExtent(context, emergent, landing, reach, far),
+                       spaceX, spaceY);
       grid = ReciprocalMesh(extended);
       pass();
     }

@@ -881,16 +881,7 @@ TEST(BandLimitedTilt, ACutBeamOnASquareMeshConverges) {
 // times as long along X 0.77 (the exact sum's own share changes by 2 % from a spectrum 8 times
 // as fine to one 16 times).
 TEST(ReflectedDiscTail, OffTheNormalLandsOnTheFarColumnsAsTheExactSumSays) {
-  const GeneratedScene s{.option = SceneOption::kMlyrR,
-                         .nx = 103,
-                         .ny = 96,
-                         .dx = 0.8,
-                         .beam = BeamKind::kDisc,
-                         .w = 13.184,
-                         .bx = -1.628256,
-                         .by = -20.4608,
-                         .theta = 31,
-                         .sx = -21.6};
+  const GeneratedScene s = ReflectedDiscNearTheEdge();
   const SceneRun run = RunScene(s, s.sx, s.sy);
   ASSERT_FALSE(run.ended) << run.log;
   const SampledField& out = run.output;

@@ -220,6 +220,31 @@ TEST_P(GeneratedSceneRegressions, RunAsTheClosedFormsSay) {
 std::vector<SceneRow> Rows() {
   using O = SceneOption;
   using B = BeamKind;
+  // A disc through fine grooves at 28 degrees near the edge, carried and at the grating's plane
+  // (the rows below say what each showed).
+  const GeneratedScene fineGrooves{
+      .option = O::kGrat,
+      .nx = 107,
+      .ny = 96,
+      .dx = 0.6,
+      .beam = B::kDisc,
+      .w = 9.6,
+      .bx = -4.2795,
+      .by = 5.9736,
+      .theta = 28,
+      .z = 0.2978883,
+      .sx = -12.6,
+      .sy = -21,
+      .grooves = {0.1153846, 0.1153846, 0.1714286, 0.1714286, 0.3296703, 2.36, -0.6, -1}};
+  GeneratedScene fineGroovesUncarried = fineGrooves;
+  fineGroovesUncarried.z = 0;
+  // A disc reflected by glass at 31 degrees near the edge, at the stack's plane and carried, and
+  // the same reflected by a perfect conductor.
+  const GeneratedScene reflectedDisc = ReflectedDiscNearTheEdge();
+  GeneratedScene reflectedDiscCarried = reflectedDisc;
+  reflectedDiscCarried.z = 0.3;
+  GeneratedScene conductorDisc = reflectedDisc;
+  conductorDisc.option = O::kGratR;
   return {
       // The demo's beam and lens moved together by 190 along X: the focus lands on the lens
       // axis, off the focal mesh (FL NMAX/LMAX = 400 across) that stays about the origin. The
@@ -378,7 +403,7 @@ std::vector<SceneRow> Rows() {
       // wavelength: 1.64e-5 of its power on the far side (x < -1.8), where the exact band-limited
       // sum leaves 1.2e-9: the landing mesh of 180 points brought the cut's tail round. The
       // turned surface fetches the emergent band from other than the incident band's edges, a
-      // sharp edge inside the band (BandEdgeInsideTheBand): landed on a mesh 4.75 times as long,
+      // sharp edge inside the band (BandEdgeInsideAlong): landed on a mesh 4.75 times as long,
       // 1.0e-6 (6.5 times as long: 1.4e-7).
       {"GratingCutBeamAlongXAtThreeDegrees",
        {.option = O::kGrat,
@@ -1105,24 +1130,20 @@ std::vector<SceneRow> Rows() {
       // GRAT T at 28 degrees of a uniform disc of radius 9.6 on 107 x 96 points of 0.6, carried
       // 0.30 wavelength, through rectangular grooves of period 0.33 (every order but the zeroth
       // evanescent; Zeta 2.36, AL -0.6, AG -1), moved by (-12.6, -21) to 4 pixels from the lower
-      // edge (the run property drew it): the centroid moves by -20.2766 along X where the exact
-      // band-limited twin moves it by -20.2844, the powers within 4e-5 of each other.
-      {"DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdge",
-       {.option = O::kGrat,
-        .nx = 107,
-        .ny = 96,
-        .dx = 0.6,
-        .beam = B::kDisc,
-        .w = 9.6,
-        .bx = -4.2795,
-        .by = 5.9736,
-        .theta = 28,
-        .z = 0.2978883,
-        .sx = -12.6,
-        .sy = -21,
-        .grooves = {0.1153846, 0.1153846, 0.1714286, 0.1714286, 0.3296703, 2.36, -0.6, -1}},
-       "",
-       kOpenGratingDiscTwinCarried},
+      // edge (the run property drew it): the centroid moved by -20.2766 along X where the exact
+      // band-limited twin moves it by -20.2844. Off the normal the emergent band fetches along X
+      // from other than the incident band's two ends, so a sharp field's emergent spectrum breaks
+      // inside the band and sends a tail along X that falls off only as the distance; a landing
+      // mesh 1.83 times as long (196 points) brought it round: the twin held 1.5e-6 of its power
+      // per row on the far rows, where the exact sum holds 1e-7 (-20.2826 on a mesh 2.8 times as
+      // long, -20.2840 on 5.4). Now 4.75 times as long along X: -20.2835. Its power against
+      // the scene's is 0.99553 where the exact twin keeps 0.99562: the twin's grooves as the
+      // command file writes them (-20.88462 for -20.8846154, widths 0.05605 for 0.056044) pass
+      // 0.99990 of the scene's zeroth order.
+      {"DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdge", fineGrooves},
+      // The same at the grating's plane (no distance): the twin moved by -20.27596 where the exact
+      // twin moves by -20.28513 (0.0092 pixel), the same tail come round; now -20.28421.
+      {"DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdgeUncarried", fineGroovesUncarried},
       // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
       {"GratingDiscNearTheEdgeAtTwentyFourDegrees",
@@ -1541,33 +1562,18 @@ std::vector<SceneRow> Rows() {
       // degrees) differs, and the tail of that break came round a landing mesh 1.8 times as long
       // as the mesh: 15 % of the exact light beyond the disc reached the far columns. On a mesh
       // 4.75 times as long, 21.58429 (84 %).
-      {"DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdge",
-       {.option = O::kMlyrR,
-        .nx = 103,
-        .ny = 96,
-        .dx = 0.8,
-        .beam = B::kDisc,
-        .w = 13.184,
-        .bx = -1.628256,
-        .by = -20.4608,
-        .theta = 31,
-        .sx = -21.6}},
+      {"DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdge", reflectedDisc},
+      // The same carried 0.3 wavelength: 21.58827 where the exact reflection gives 21.58271, 0.007
+      // pixel off (0.1 and 1 wavelength alike): with a distance the disc landed on the mesh where
+      // its light lands alone, 1.8 times as long, and the break's tail came round again. With the
+      // margin beside that, 21.58421.
+      {"DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdgeCarried", reflectedDiscCarried},
       // The same disc reflected by GRAT R (grooves of no depth reflecting whole: a perfect
       // conductor) at 31 degrees. A perfect conductor answers the band's two ends alike, so the
       // reflected spectrum does not break there: the exact reflection leaves 1.2e-14 of the power
       // on the ten far columns (the engine 1.9e-11) and moves the twin by 21.600000 (the engine
       // 21.600005), on the landing mesh the grating keeps.
-      {"DiscReflectedByGratingAtThirtyOneDegreesMovedNearTheEdge",
-       {.option = O::kGratR,
-        .nx = 103,
-        .ny = 96,
-        .dx = 0.8,
-        .beam = B::kDisc,
-        .w = 13.184,
-        .bx = -1.628256,
-        .by = -20.4608,
-        .theta = 31,
-        .sx = -21.6}},
+      {"DiscReflectedByGratingAtThirtyOneDegreesMovedNearTheEdge", conductorDisc},
   };
 }
 

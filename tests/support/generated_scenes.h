@@ -967,28 +967,30 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
   });
 }
 
+// A uniform disc of radius 13.184 on 103 x 96 points of 0.8 wavelength reflected by glass at 31
+// degrees, its twin moved by -21.6 along X to 6 pixels from the reflected mesh's edge: Fresnel's r
+// at the band's two ends (31 - 39 and 31 + 39 degrees) differs, so its reflected spectrum breaks
+// at the band's edge (the rows and checks of that break take it).
+inline GeneratedScene ReflectedDiscNearTheEdge() {
+  return {.option = SceneOption::kMlyrR,
+          .nx = 103,
+          .ny = 96,
+          .dx = 0.8,
+          .beam = BeamKind::kDisc,
+          .w = 13.184,
+          .bx = -1.628256,
+          .by = -20.4608,
+          .theta = 31,
+          .sx = -21.6};
+}
+
 // --- Open faults: the classes of scenes the engine still gets wrong -----------------------------
 
 // The faults the properties found that another change mends; their rows wait for it and the
 // generators leave their scenes out (tests/support/open_rows.h), unless LUMAVERT_OPEN_ROWS=1.
 
-// A disc through GRAT T off the normal, carried a fraction of a wavelength, through grooves of a
-// period under a wavelength (whose PERYD sets the carrying's Smax and guide apart from the plain
-// grooves'), moved near the emergent mesh's edge: the twin's centroid lands 0.0078 pixel off the
-// exact band-limited twin where its power agrees within 4e-5 (the row
-// DiscThroughFineGroovesAtTwentyEightDegreesMovedNearTheEdge). The plain grooves' run lies 0.0092
-// off, excused there by its power 1.6e-4 off. Whether the carrying or the reference's edge is at
-// fault is not settled.
-inline constexpr const char* kOpenGratingDiscTwinCarried =
-    "GRAT T of a disc off the normal carried a fraction of a wavelength through fine grooves: the "
-    "twin's centroid 0.0078 pixel off the exact band-limited twin";
-
 // The open fault whose class of scenes holds the scene, or nothing.
-inline std::string OpenFaultOf(const GeneratedScene& s) {
-  if (s.option == SceneOption::kGrat && s.beam == BeamKind::kDisc && s.theta != 0 && s.z != 0 &&
-      !s.grooves.Plain()) {
-    return kOpenGratingDiscTwinCarried;
-  }
+inline std::string OpenFaultOf([[maybe_unused]] const GeneratedScene& s) {
   // CSYS T, MLYR T and GRAT T of a beam cut by the mesh's upper or lower edge, moved along X, are
   // drawn: the exact band-limited reference judges their twins (ExactTwinHolds).
   // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
@@ -1537,7 +1539,7 @@ inline double GrazingWaveShelf(const GeneratedScene& s, double edge, double limi
 // refracted into glass at an angle (MLYR T, GRAT T off normal incidence) on a mesh whose band
 // stays inside the glass cone (GlassConeEdgeTail takes the finer ones). The refraction stretches
 // the footprint and maps the band onto other directions: the emergent band then holds the
-// incident band's edge inside it (the engine's BandEdgeInsideTheBand), or fetches past it, and
+// incident band's edge inside it (the engine's BandEdgeInsideAlong), or fetches past it, and
 // the emergent samples no longer fall where the band-limited field of the cut samples rings
 // through zero, so the cut's ringing, falling off only as the distance, lies on the far side as
 // the light of the field itself, not light come round. It scales as GlassConeEdgeTail's. By the
